@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "plugin/tape/DeckVoicing.h"
+#include "plugin/tape/EnvelopeFollower.h"
+#include "plugin/tape/TapeFilters.h"
+
+// The sound engine: input gain, metering, pre-emphasis, bias shelf, erf saturation, de-emphasis,
+// deck voicing, hiss and output gain, applied in place to two channels of double samples.
+// Used only under the plug-in lock; it has no lock of its own.
+class TapeModel {
+ public:
+  // Size of the hiss buffers; longer blocks are processed in pieces of this many frames.
+  static constexpr int kMaxFrames = 8192;
+
+  TapeModel();
+
+  // Audio thread. channels is an array of two pointers to double buffers of at least frames samples,
+  // both transformed in place. Allocates nothing. The audio does not depend on how a signal is cut
+  // into blocks; the meter values (largest reading within the block) do.
+  void Process(double* const* channels, int frames);
+
+  // Redesigns the four shelves at sampleRate and biasDb, keeping their histories. Called under the
+  // plug-in lock from the reset and from a change of the bias level.
+  void UpdateShelves();
+
+  // The reset's part in the model: sampleRate = sr, the meter followers' coefficients for sr, then
+  // UpdateShelves. Follower values and filter histories are kept.
+  void SetSampleRate(int sr);
+
+  // The stages that Process runs in one pass, each over a whole block, for callers that need one of
+  // them alone. None allocates.
+  void MeasureVu(double* const* channels, int frames);
+  void MeasureClip(double* const* channels, int frames);
+  void AddHiss(double* const* channels, int frames);
+
+  int sampleRate = 44100;
+  double inputGain = 1.0;
+  double outputGain = 1.0;
+  double biasDb = 0.0;
+  bool hissOn = true;
+  double hissLevel;  // linear; -76 dB at construction
+  double vuLeft = 0.0;
+  double vuRight = 0.0;
+  double clipLeft = 0.0;
+  double clipRight = 0.0;
+  std::unique_ptr<double[]> noiseLeft;
+  std::unique_ptr<double[]> noiseRight;
+  std::unique_ptr<HighShelfFilter> preEmphasis;
+  std::unique_ptr<HighShelfFilter> deEmphasis;
+  std::unique_ptr<HighShelfFilter> biasShelf;
+  std::unique_ptr<LowShelfFilter> hissShelf;
+  DeckVoicing voicing;
+  std::array<EnvelopeFollower, 2> vuStage1;  // left, right
+  std::array<EnvelopeFollower, 2> vuStage2;
+  std::array<EnvelopeFollower, 2> clipFollower;
+
+ private:
+  template <bool kHiss>
+  void ProcessPiece(double* left, double* right, int frames);
+};
