@@ -1,5 +1,7 @@
 #include "plugin/Spoolex.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <new>
 
@@ -8,18 +10,25 @@
 namespace {
 
 constexpr int kVersion = 0x00010103;  // 1.1.3
+constexpr double kDbToGain = 0.1151292546497;
+
+double GainOfDb(double db) { return std::exp(db * kDbToGain); }
+
+bool IsOn(const IPlugParam& param) { return param.value >= 0.5; }
 
 }  // namespace
 
 Spoolex::Spoolex(const InstanceInfo& info)
     : IPlugAAX(info, kNumParams, "1-1 2-2", 1, "Spoolex", "", "Velkor", kVersion,
-               FourCharCode("Spxl"), FourCharCode("Vlkr"), 0, false) {
+               FourCharCode("Spxl"), FourCharCode("Vlkr"), 0, false),
+      tape(std::make_unique<TapeModel>()) {
   DefineParameters();
+  tape->voicing.SelectDeck(static_cast<int>(Param(kDeckType)->value));
   // The single preset holds the default state.
   StoreDefaultPreset("-", 1);
 }
 
-Spoolex::~Spoolex() = default;
+Spoolex::~Spoolex() { tape.reset(); }
 
 void Spoolex::DefineParameters() {
   for (const SpoolexParamSpec& spec : kSpoolexParams) {
@@ -41,6 +50,120 @@ void Spoolex::DefineParameters() {
         break;
     }
   }
+}
+
+void Spoolex::ResetState() {
+  std::lock_guard guard(PlugLock());
+  const int sr = static_cast<int>(SampleRate());
+  tape->SetSampleRate(sr);
+  autoInput.Reset(sr);
+}
+
+void Spoolex::ApplyLevel(int changed, int coupled, double& changedGain, double& coupledGain) {
+  const double v = Param(changed)->value;
+  changedGain = GainOfDb(v);
+  if (IsOn(*Param(kOutputCompensation))) {
+    coupledGain = GainOfDb(-v);
+    Param(coupled)->value = Param(coupled)->Clamped(-v);
+  }
+  SendToEditor(kInputLevel);
+  SendToEditor(kOutputLevel);
+}
+
+void Spoolex::HandleParamChange(int index, int source) {
+  std::lock_guard guard(PlugLock());
+  // The host's own changes reach the processing only when reported again by another source.
+  if (source == kChangeFromHost) return;
+  const double v = Param(index)->value;
+  switch (index) {
+    case kInputLevel:
+      ApplyLevel(kInputLevel, kOutputLevel, tape->inputGain, tape->outputGain);
+      break;
+    case kOutputLevel:
+      ApplyLevel(kOutputLevel, kInputLevel, tape->outputGain, tape->inputGain);
+      break;
+    case kAutoInputLevel:
+      autoInput.Restart(v);
+      break;
+    case kBiasLevel:
+      tape->biasDb = v * 3.0;
+      tape->UpdateShelves();
+      break;
+    case kDeckType:
+      tape->voicing.SelectDeck(static_cast<int>(v));
+      break;
+    case kHiss:
+      tape->hissOn = v >= 0.5;
+      break;
+    case kHissLevel:
+      tape->hissLevel = GainOfDb(v);
+      break;
+    default:
+      // "Auto input" and "Bypass" are read on every block; "Output compensation"
+      // acts at the next change of either level; "Group" is the group link's.
+      break;
+  }
+  if (IEditorView* editor = GetGUI()) {
+    SendToEditor(index);
+    editor->MarkAllDirty();
+  }
+}
+
+void Spoolex::SendToEditor(int index) {
+  if (IEditorView* editor = GetGUI()) {
+    editor->UpdateParameterControls(index, Param(index)->Normalized(), true);
+  }
+}
+
+void Spoolex::FollowTransport() {
+  if (timeInfo.playing) {
+    transportWasRunning = true;
+    return;
+  }
+  if (!transportWasRunning) return;
+  transportWasRunning = false;
+  // The transport stopped: automatic input switches itself off without re-running the handler.
+  IPlugParam& autoInputParam = *Param(kAutoInput);
+  autoInputParam.value = autoInputParam.Clamped(0.0);
+  NotifyHostValue(kAutoInput, autoInputParam.Normalized());
+  SendToEditor(kAutoInput);
+}
+
+void Spoolex::RunAutoInput(double* const* inputs, int frames) {
+  const double levelDb = autoInput.MeasureBlockLevel(inputs, frames);
+  const double gainDb = autoInput.FollowBlock(levelDb, frames);
+  IPlugParam& inputLevel = *Param(kInputLevel);
+  inputLevel.value = inputLevel.Clamped(gainDb);
+  HandleParamChange(kInputLevel, kChangeFromPlug);
+}
+
+void Spoolex::CopyToOutputs(double* const* inputs, double* const* outputs, int frames) {
+  std::copy_n(inputs[1], frames, outputs[1]);
+  std::copy_n(inputs[0], frames, outputs[0]);
+}
+
+void Spoolex::SilenceNonFinite(double* const* channels, int frames) {
+  // A NaN or infinity would stay in the filter histories for the life of the instance.
+  for (int c = 0; c < 2; ++c) {
+    double* samples = channels[c];
+    for (int i = 0; i < frames; ++i) {
+      if (!std::isfinite(samples[i])) samples[i] = 0.0;
+    }
+  }
+}
+
+void Spoolex::ProcessBlock(double** inputs, double** outputs, int frames) {
+  if (frames < 1) return;
+  HostTimeInfo(timeInfo);
+  FollowTransport();
+  if (IsOn(*Param(kBypass))) {
+    CopyToOutputs(inputs, outputs, frames);
+    return;
+  }
+  SilenceNonFinite(inputs, frames);
+  if (IsOn(*Param(kAutoInput))) RunAutoInput(inputs, frames);
+  tape->Process(inputs, frames);
+  CopyToOutputs(inputs, outputs, frames);
 }
 
 IPlugAAX* CreateInstance() {

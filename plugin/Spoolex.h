@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "aax/IPlugAAX.h"
 #include "core/TimeInfo.h"
+#include "plugin/AutoInputDetector.h"
 #include "plugin/SpoolexParams.h"
+#include "plugin/tape/TapeModel.h"
 
 // The tape machine plug-in: eleven parameters, the tape model, the automatic
 // input level, the instance group and the editor.
@@ -11,13 +15,32 @@ class Spoolex : public IPlugAAX {
   explicit Spoolex(const InstanceInfo& info);
   ~Spoolex() override;
 
+  // Host thread at initialisation, or the audio thread when the block size changes.
+  void ResetState() override;
+  // Any thread that changes a parameter; takes the plug-in lock.
+  void HandleParamChange(int index, int source) override;
+  // Audio thread, under the plug-in lock held by the render callback.
+  void ProcessBlock(double** inputs, double** outputs, int frames) override;
+
+  // Read-only views for tests, benchmarks and the command-line host's summary.
+  const TapeModel& Tape() const { return *tape; }
+  const AutoInputDetector& AutoInput() const { return autoInput; }
+
  private:
   void DefineParameters();
+  void FollowTransport();
+  void RunAutoInput(double* const* inputs, int frames);
+  void ApplyLevel(int changed, int coupled, double& changedGain, double& coupledGain);
+  void SendToEditor(int index);
+  static void CopyToOutputs(double* const* inputs, double* const* outputs, int frames);
+  static void SilenceNonFinite(double* const* channels, int frames);
 
   bool transportWasRunning = false;
   int meterControls[4] = {-1, -1, -1, -1};
   int deckPictureControl = -1;
   TimeInfo timeInfo;
+  AutoInputDetector autoInput;
+  std::unique_ptr<TapeModel> tape;
 };
 
 // Module entry code, on whichever host thread asks for a new effect instance:

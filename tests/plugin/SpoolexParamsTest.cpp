@@ -187,7 +187,8 @@ TEST(SpoolexState, StoredValuesAreClampedAndNonFiniteOnesGiveTheDefault) {
   CountingSpoolex plug;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  StateChunk chunk = ChunkOf(11, {25, 1, nan, -inf, 1, 2, 9, 0, inf, 1, -200});
+  // Compensation off, so "Input level" does not move "Output level".
+  StateChunk chunk = ChunkOf(11, {25, 1, nan, -inf, 0, 2, 9, 0, inf, 1, -200});
   plug.Param(kAutoInputLevel)->value = 3;
   EXPECT_EQ(plug.UnserializeParams(chunk, 0), 92);
   EXPECT_EQ(plug.Param(kInputLevel)->value, 18.0);
