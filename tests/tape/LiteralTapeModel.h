@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cmath>
+
+#include "plugin/tape/TapeModel.h"
+
+// The signal chain read literally: every stage over the whole block, both channels, before the next.
+// TapeModel::Process runs all stages in one pass per frame and must give exactly these numbers.
+inline void ProcessLiterally(TapeModel& model, double* const* channels, int frames) {
+  for (int c = 1; c >= 0; --c)
+    for (int i = 0; i < frames; ++i) channels[c][i] = channels[c][i] * model.inputGain;
+  model.MeasureVu(channels, frames);
+  model.MeasureClip(channels, frames);
+  model.preEmphasis->ProcessDouble(frames, channels);
+  model.biasShelf->ProcessDouble(frames, channels);
+  for (int i = 0; i < frames; ++i) {
+    channels[0][i] = std::erf(channels[0][i]);
+    channels[1][i] = std::erf(channels[1][i]);
+  }
+  model.deEmphasis->ProcessDouble(frames, channels);
+  model.voicing.Process(channels, frames);
+  if (model.hissOn) model.AddHiss(channels, frames);
+  for (int c = 1; c >= 0; --c)
+    for (int i = 0; i < frames; ++i) channels[c][i] = channels[c][i] * model.outputGain;
+}
