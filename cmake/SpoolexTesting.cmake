@@ -14,6 +14,9 @@ function(spoolex_add_test name)
     set(labels concurrency)
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  # Each test binary gets its own shared-memory namespace, so instance groups
+  # of tests running side by side never meet.
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    ENVIRONMENT "SPOOLEX_SHM_NAMESPACE=spoolex-test-${name}-$ENV{USER}")
 endfunction()

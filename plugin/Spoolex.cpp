@@ -23,12 +23,27 @@ Spoolex::Spoolex(const InstanceInfo& info)
                FourCharCode("Spxl"), FourCharCode("Vlkr"), 0, false),
       tape(std::make_unique<TapeModel>()) {
   DefineParameters();
+  // Joins the session's group table; a new instance is in "No group" and publishes nothing yet.
+  groupLink = std::make_unique<GroupLink>(this, "Spoolex");
+  groupLink->SetLinkedList(static_cast<int>(kLinkedParams.size()), kLinkedParams.data());
   tape->voicing.SelectDeck(static_cast<int>(Param(kDeckType)->value));
   // The single preset holds the default state.
   StoreDefaultPreset("-", 1);
 }
 
-Spoolex::~Spoolex() { tape.reset(); }
+Spoolex::~Spoolex() {
+  // Leave the group before anything the other members might still read from us goes.
+  groupLink.reset();
+  tape.reset();
+}
+
+void Spoolex::PollGroup() {
+  std::lock_guard guard(PlugLock());
+  groupLink->Poll();
+}
+
+void Spoolex::IdleHook() { PollGroup(); }
+void Spoolex::EditorIdle() { PollGroup(); }
 
 void Spoolex::DefineParameters() {
   for (const SpoolexParamSpec& spec : kSpoolexParams) {
@@ -95,18 +110,26 @@ void Spoolex::HandleParamChange(int index, int source) {
     case kHiss:
       tape->hissOn = v >= 0.5;
       break;
+    case kGroup:
+      if (static_cast<int>(v) == 0) {
+        groupLink->LeaveGroup();
+      } else {
+        groupLink->JoinGroup(static_cast<int>(v) - 1);
+      }
+      break;
     case kHissLevel:
       tape->hissLevel = GainOfDb(v);
       break;
     default:
       // "Auto input" and "Bypass" are read on every block; "Output compensation"
-      // acts at the next change of either level; "Group" is the group link's.
+      // acts at the next change of either level.
       break;
   }
   if (IEditorView* editor = GetGUI()) {
     SendToEditor(index);
     editor->MarkAllDirty();
   }
+  groupLink->Publish();
 }
 
 void Spoolex::SendToEditor(int index) {
@@ -154,6 +177,7 @@ void Spoolex::SilenceNonFinite(double* const* channels, int frames) {
 
 void Spoolex::ProcessBlock(double** inputs, double** outputs, int frames) {
   if (frames < 1) return;
+  groupLink->Poll();
   HostTimeInfo(timeInfo);
   FollowTransport();
   if (IsOn(*Param(kBypass))) {

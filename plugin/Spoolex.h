@@ -4,6 +4,7 @@
 
 #include "aax/IPlugAAX.h"
 #include "core/TimeInfo.h"
+#include "groups/GroupLink.h"
 #include "plugin/AutoInputDetector.h"
 #include "plugin/SpoolexParams.h"
 #include "plugin/tape/TapeModel.h"
@@ -21,13 +22,18 @@ class Spoolex : public IPlugAAX {
   void HandleParamChange(int index, int source) override;
   // Audio thread, under the plug-in lock held by the render callback.
   void ProcessBlock(double** inputs, double** outputs, int frames) override;
+  // Idle passes (host idle, editor timer): take what the group published.
+  void IdleHook() override;
+  void EditorIdle() override;
 
   // Read-only views for tests, benchmarks and the command-line host's summary.
   const TapeModel& Tape() const { return *tape; }
   const AutoInputDetector& AutoInput() const { return autoInput; }
+  const GroupLink* Group() const { return groupLink.get(); }
 
  private:
   void DefineParameters();
+  void PollGroup();
   void FollowTransport();
   void RunAutoInput(double* const* inputs, int frames);
   void ApplyLevel(int changed, int coupled, double& changedGain, double& coupledGain);
@@ -40,6 +46,7 @@ class Spoolex : public IPlugAAX {
   int deckPictureControl = -1;
   TimeInfo timeInfo;
   AutoInputDetector autoInput;
+  std::unique_ptr<GroupLink> groupLink;
   std::unique_ptr<TapeModel> tape;
 };
 

@@ -145,3 +145,32 @@ TEST(ParamMapping, RestoredStateWithCompensationKeepsTheInputLevel) {
   EXPECT_EQ(plug.Tape().inputGain, std::exp(5.0 * kDbToGain));
   EXPECT_EQ(plug.Tape().outputGain, std::exp(-5.0 * kDbToGain));
 }
+
+TEST(ParamMapping, GroupJoinLeaveAndMirroredDeck) {
+  ScriptedSpoolex a, b;
+  ASSERT_TRUE(a.Group()->HasSegment());
+  a.SetParameterFromGUI(kGroup, 2.0 / 8.0);  // "Group 2"
+  b.SetParameterFromGUI(kGroup, 2.0 / 8.0);
+  EXPECT_EQ(a.Group()->Group(), 1);
+  EXPECT_FALSE(b.Group()->Ungrouped());
+
+  b.SetParameterFromGUI(kDeckType, 3.0 / 7.0);
+  b.SetParameterFromGUI(kInputLevel, 1.0);
+  a.changes.clear();
+  a.IdleHook();
+  EXPECT_EQ(a.Param(kDeckType)->value, 3.0);
+  EXPECT_EQ(a.Tape().voicing.deck, 3) << "taken values reach the tape model";
+  EXPECT_EQ(a.Param(kInputLevel)->value, 0.0) << "levels stay per instance";
+  bool reported = false;
+  for (const auto& change : a.changes) reported |= change == std::make_pair(int{kDeckType}, int{kChangeFromPlug});
+  EXPECT_TRUE(reported);
+
+  const double inputGain = a.Tape().inputGain;
+  a.SetParameterFromGUI(kGroup, 0.0);
+  EXPECT_TRUE(a.Group()->Ungrouped());
+  EXPECT_EQ(a.Tape().inputGain, inputGain);
+  EXPECT_EQ(a.Tape().voicing.deck, 3);
+  b.SetParameterFromGUI(kDeckType, 1.0);
+  a.IdleHook();
+  EXPECT_EQ(a.Param(kDeckType)->value, 3.0) << "an instance out of the group takes nothing";
+}
