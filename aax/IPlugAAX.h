@@ -1,16 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "aax/AAX_CIPlugParameters.h"
+#include "aax/AAX_VTransport.h"
 #include "core/IPlugBase.h"
+
+class AAX_IParameter;
 
 // Creation record the module hands to the plug-in; the adapter accepts it and
 // ignores it.
 struct InstanceInfo {};
 
-// The plug-in base as the AAX host sees it: implements the base's host-facing
-// operations and prepares rendering.
-class IPlugAAX : public IPlugBase {
+// The plug-in base joined to the host's effect-parameters object: publishes
+// the plug-in's parameters as host parameters, carries values both ways, saves
+// and restores state chunks, renders, and answers the plug-in's transport
+// queries. The last release by the host deletes the whole plug-in.
+class IPlugAAX : public IPlugBase, public AAX_CIPlugParameters {
  public:
   IPlugAAX(const InstanceInfo& info, int paramCount, const char* channelConfig, int presetCount,
            const char* effectName, const char* productName, const char* manufacturerName,
@@ -18,14 +26,52 @@ class IPlugAAX : public IPlugBase {
            bool doesMidi);
   ~IPlugAAX() override;
 
+  // Host automation or user-interface thread; takes the plug-in lock for the plug-in side.
+  AAX_Result ApplyHostValue(AAX_CParamID id, double normalized, std::int32_t source) override;
+
+  // Host threads: the state chunk under the plug-in's unique ID.
+  AAX_Result ChunkIdAt(std::int32_t index, AAX_CTypeID* id) override;
+  AAX_Result ChunkSize(AAX_CTypeID id, std::uint32_t* size) override;
+  AAX_Result ReadChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk) override;
+  AAX_Result WriteChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk) override;
+  AAX_Result CompareChunk(const AAX_SPlugInChunk* chunk, bool* isEqual) override;
+
+  // Host thread, before the first render call.
+  AAX_Result FillPrivateData(std::int32_t field, void* block, std::uint32_t bytes) override;
+  // Audio thread: one render call, under the plug-in lock.
+  void RenderBlock(void* const* context) override;
+
+  // Editor thread or audio thread, with the plug-in lock held.
   void BeginHostEdit(int index) override;
   void NotifyHostValue(int index, double normalized) override;
   void EndHostEdit(int index) override;
   void ReservedNotification() override;
+  void CountStateChange() override;
+  void ChangeLatency(int samples) override;
+  // Audio thread, inside a render call: the transport of that call.
   long long HostSamplePosition() override;
   double HostTempo() override;
   void HostTimeSignature(int* numerator, int* denominator) override;
   void HostTimeInfo(TimeInfo& info) override;
+  // Editor thread.
   void ResizeEditor(int width, int height) override;
   int SendMidi(const MidiMessage& message) override;
+
+  // The host identifier of plug-in parameter index; null for an unknown index.
+  const char* HostParamId(int index) const;
+
+ protected:
+  // Host main thread, once, from Initialize.
+  AAX_Result CreateHostParameters() override;
+
+ private:
+  void AddMasterBypass();
+  void AddHostParameter(int index);
+  // Set request for a plug-in parameter; unknown indices are ignored.
+  void RequestHostValue(int index, double normalized);
+  void ReadHostSampleRate();
+
+  AAX_VTransport transport;
+  std::vector<std::string> paramIds;
+  AAX_IParameter* bypassParameter = nullptr;
 };
