@@ -32,14 +32,14 @@ class FilterDesign : public FilterDesignBase<D> {
   StereoBiquadRun StartRun() const
     requires(Channels == 2 && std::is_same_v<State, DirectFormII>)
   {
-    return {this->coefficients, state[0], state[1]};
+    return StereoBiquadRun::From(this->coefficients, state[0], state[1]);
   }
 
   void FinishRun(const StereoBiquadRun& run)
     requires(Channels == 2 && std::is_same_v<State, DirectFormII>)
   {
-    state[0] = run.left;
-    state[1] = run.right;
+    state[0] = run.Channel(0);
+    state[1] = run.Channel(1);
   }
 
  private:

@@ -55,10 +55,15 @@ void DeckVoicing::Process(double* const* channels, int frames) {
 }
 
 DeckVoicing::Run DeckVoicing::StartRun() const {
+  const double trim = TrimGain();
+  return {highPass->StartRun(),  lowShelf->StartRun(), bandShelf->StartRun(),
+          highShelf->StartRun(), lowPass->StartRun(),  Dsp::Double2{trim, trim}};
+}
+
+int DeckVoicing::ShelfMask() const {
   const DeckVoice& v = voices[deck];
-  return {highPass->StartRun(),  lowShelf->StartRun(),  bandShelf->StartRun(), highShelf->StartRun(),
-          lowPass->StartRun(),   v.lowShelfDb != 0,     v.bandShelfDb != 0,    v.highShelfDb != 0,
-          TrimGain()};
+  return (v.lowShelfDb != 0 ? kRunLowShelf : 0) | (v.bandShelfDb != 0 ? kRunBandShelf : 0) |
+         (v.highShelfDb != 0 ? kRunHighShelf : 0);
 }
 
 void DeckVoicing::FinishRun(const Run& run) {

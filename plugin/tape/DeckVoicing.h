@@ -20,20 +20,36 @@ class DeckVoicing {
   // Audio thread: filters both channels in place, stage after stage over the whole block.
   void Process(double* const* channels, int frames);
 
-  // The chain for one frame at a time, so the tape model can run all its stages in one pass.
+  // The chain for one frame at a time, both channels in one Double2, so the tape model can run
+  // several stages in one pass. Which shelves run is a compile-time mask (ShelfMask), which keeps
+  // every history in registers.
+  static constexpr int kRunLowShelf = 1;
+  static constexpr int kRunBandShelf = 2;
+  static constexpr int kRunHighShelf = 4;
   struct Run {
     Dsp::StereoBiquadRun highPass;
     Dsp::StereoBiquadRun lowShelf;
     Dsp::StereoBiquadRun bandShelf;
     Dsp::StereoBiquadRun highShelf;
     Dsp::StereoBiquadRun lowPass;
-    bool useLowShelf;
-    bool useBandShelf;
-    bool useHighShelf;
-    double trim;
+    Dsp::Double2 trim;
 
-    void Step(double& l, double& r);
+    template <int kShelves>
+    Dsp::Double2 Filter(Dsp::Double2 x) {
+      x = highPass.Step(x);
+      if constexpr ((kShelves & kRunLowShelf) != 0) x = lowShelf.Step(x);
+      if constexpr ((kShelves & kRunBandShelf) != 0) x = bandShelf.Step(x);
+      if constexpr ((kShelves & kRunHighShelf) != 0) x = highShelf.Step(x);
+      return lowPass.Step(x);
+    }
+
+    Dsp::Double2 SoftClipAndTrim(Dsp::Double2 x) const {
+      const Dsp::Double2 clipped = {std::tanh(x[0]), std::tanh(x[1])};
+      return clipped * trim;
+    }
   };
+  // The shelves the selected deck runs: those whose gain is not 0 dB.
+  int ShelfMask() const;
   Run StartRun() const;
   void FinishRun(const Run& run);
 
@@ -51,15 +67,3 @@ class DeckVoicing {
  private:
   double TrimGain() const;
 };
-
-inline void DeckVoicing::Run::Step(double& l, double& r) {
-  highPass.Step(l, r);
-  if (useLowShelf) lowShelf.Step(l, r);
-  if (useBandShelf) bandShelf.Step(l, r);
-  if (useHighShelf) highShelf.Step(l, r);
-  lowPass.Step(l, r);
-  l = std::tanh(l);
-  r = std::tanh(r);
-  l = l * trim;
-  r = r * trim;
-}

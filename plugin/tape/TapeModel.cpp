@@ -30,6 +30,52 @@ void StepClip(EnvelopeFollower& follower, double x) {
   follower.Step(magnitude >= 1.0 ? magnitude : 0.0);
 }
 
+
+using Dsp::Double2;
+using Bits2 = long long __attribute__((vector_size(16)));
+
+Double2 Abs(Double2 x) {
+  const Bits2 magnitudeBits = {0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL};
+  return reinterpret_cast<Double2>(reinterpret_cast<Bits2>(x) & magnitudeBits);
+}
+
+// Left and right followers of one meter stage side by side; each lane steps exactly as
+// EnvelopeFollower::Step does.
+struct StereoFollower {
+  Double2 value, riseCoeff, fallCoeff;
+
+  StereoFollower(const EnvelopeFollower& l, const EnvelopeFollower& r)
+      : value{l.value, r.value}, riseCoeff{l.riseCoeff, r.riseCoeff}, fallCoeff{l.fallCoeff, r.fallCoeff} {}
+
+  void Step(Double2 s) {
+    const Double2 c = s > value ? riseCoeff : fallCoeff;
+    value = (1.0 - c) * s + c * value;
+  }
+
+  void StoreInto(EnvelopeFollower& l, EnvelopeFollower& r) const {
+    l.value = value[0];
+    r.value = value[1];
+  }
+};
+
+// Both meters of both channels for a loop over frames; same arithmetic as MeasureVu and MeasureClip.
+struct StereoMeters {
+  StereoFollower vu1, vu2, clip;
+  Double2 blockMax = {0.0, 0.0};
+
+  void Step(Double2 x) {
+    const Double2 one = {1.0, 1.0};
+    const Double2 minusOne = {-1.0, -1.0};
+    const Double2 zero = {0.0, 0.0};
+    const Double2 clamped = x < minusOne ? minusOne : (x > one ? one : x);
+    vu1.Step(Abs(clamped));
+    vu2.Step(Abs(vu1.value));
+    const Double2 magnitude = Abs(vu2.value);
+    blockMax = magnitude > blockMax ? magnitude : blockMax;
+    const Double2 level = Abs(x);
+    clip.Step(level >= one ? level : zero);
+  }
+};
 }  // namespace
 
 TapeModel::TapeModel() {
@@ -101,76 +147,75 @@ void TapeModel::AddHiss(double* const* channels, int frames) {
 }
 
 void TapeModel::Process(double* const* channels, int frames) {
-  // Every stage maps a sample (and its own history) to a sample, so one pass per frame through all
-  // stages gives the same numbers as stage after stage over the block, and lets the recursions of
-  // different filters overlap instead of each waiting on its own previous sample.
   int done = 0;
   do {
     const int piece = std::min(std::max(frames - done, 0), kMaxFrames);
-    if (hissOn) {
-      ProcessPiece<true>(channels[0] + done, channels[1] + done, piece);
-    } else {
-      ProcessPiece<false>(channels[0] + done, channels[1] + done, piece);
-    }
+    ProcessPiece(channels[0] + done, channels[1] + done, piece);
     done += piece;
   } while (done < frames);
 }
 
-template <bool kHiss>
+// Every stage maps a sample (and its own history) to a sample, so the stages can be regrouped into
+// passes over the block without changing a bit, as long as each stage sees the samples in order and
+// the hiss draws keep theirs. Each pass carries both channels in one Double2 and ends in the costly
+// erf or tanh, which nothing in the pass waits on: the processor overlaps the filters' recursions of
+// following frames with them instead of running one long chain per sample.
 void TapeModel::ProcessPiece(double* left, double* right, int frames) {
-  const double inGain = inputGain;
-  const double outGain = outputGain;
-  const double noiseLevel = hissLevel;
-  EnvelopeFollower vu1[2] = {vuStage1[0], vuStage1[1]};
-  EnvelopeFollower vu2[2] = {vuStage2[0], vuStage2[1]};
-  EnvelopeFollower clip[2] = {clipFollower[0], clipFollower[1]};
-  VuChannel vuL{vu1[0], vu2[0]};
-  VuChannel vuR{vu1[1], vu2[1]};
+  SaturationPass(left, right, frames);
+  static constexpr auto kVoicingPasses = VoicingPasses(std::make_index_sequence<16>());
+  (this->*kVoicingPasses[voicing.ShelfMask() | (hissOn ? 8 : 0)])(left, right, frames);
+}
+
+// Input gain, both meters, pre-emphasis, bias shelf and saturation.
+void TapeModel::SaturationPass(double* left, double* right, int frames) {
+  const Double2 inGain = {inputGain, inputGain};
+  StereoMeters meters{{vuStage1[0], vuStage1[1]}, {vuStage2[0], vuStage2[1]}, {clipFollower[0], clipFollower[1]}};
   Dsp::StereoBiquadRun pre = preEmphasis->StartRun();
   Dsp::StereoBiquadRun bias = biasShelf->StartRun();
+  for (int i = 0; i < frames; ++i) {
+    Double2 x = Double2{left[i], right[i]} * inGain;
+    meters.Step(x);
+    x = bias.Step(pre.Step(x));
+    left[i] = std::erf(x[0]);
+    right[i] = std::erf(x[1]);
+  }
+  meters.vu1.StoreInto(vuStage1[0], vuStage1[1]);
+  meters.vu2.StoreInto(vuStage2[0], vuStage2[1]);
+  meters.clip.StoreInto(clipFollower[0], clipFollower[1]);
+  vuLeft = VuScale::Position(meters.blockMax[0]);
+  vuRight = VuScale::Position(meters.blockMax[1]);
+  clipLeft = clipFollower[0].value;
+  clipRight = clipFollower[1].value;
+  preEmphasis->FinishRun(pre);
+  biasShelf->FinishRun(bias);
+}
+
+// De-emphasis, the deck voicing, hiss and output gain.
+template <bool kHiss, int kShelves>
+void TapeModel::VoicingPass(double* left, double* right, int frames) {
+  const Double2 outGain = {outputGain, outputGain};
+  const double noiseLevel = hissLevel;
   Dsp::StereoBiquadRun de = deEmphasis->StartRun();
-  Dsp::StereoBiquadRun hiss = hissShelf->StartRun();
   DeckVoicing::Run deck = voicing.StartRun();
+  Dsp::StereoBiquadRun hiss = hissShelf->StartRun();
   std::uint32_t random = kHiss ? HissGenerator::ThreadState() : 0u;
   double* const noiseL = noiseLeft.get();
   double* const noiseR = noiseRight.get();
-
   for (int i = 0; i < frames; ++i) {
-    double l = left[i] * inGain;
-    double r = right[i] * inGain;
-    vuL.Step(l);
-    vuR.Step(r);
-    StepClip(clip[0], l);
-    StepClip(clip[1], r);
-    pre.Step(l, r);
-    bias.Step(l, r);
-    l = std::erf(l);
-    r = std::erf(r);
-    de.Step(l, r);
-    deck.Step(l, r);
+    Double2 x = deck.SoftClipAndTrim(deck.Filter<kShelves>(de.Step(Double2{left[i], right[i]})));
     if constexpr (kHiss) {
       // Left and right take alternate draws, frame by frame.
-      double nl = noiseLevel * HissGenerator::Noise(HissGenerator::Draw(random));
-      double nr = noiseLevel * HissGenerator::Noise(HissGenerator::Draw(random));
-      hiss.Step(nl, nr);
-      noiseL[i] = nl;
-      noiseR[i] = nr;
-      l = l + nl;
-      r = r + nr;
+      const double drawnLeft = HissGenerator::Noise(HissGenerator::Draw(random));
+      const double drawnRight = HissGenerator::Noise(HissGenerator::Draw(random));
+      const Double2 noise = hiss.Step(Double2{noiseLevel * drawnLeft, noiseLevel * drawnRight});
+      noiseL[i] = noise[0];
+      noiseR[i] = noise[1];
+      x = x + noise;
     }
-    left[i] = l * outGain;
-    right[i] = r * outGain;
+    x = x * outGain;
+    left[i] = x[0];
+    right[i] = x[1];
   }
-
-  vuStage1 = {vu1[0], vu1[1]};
-  vuStage2 = {vu2[0], vu2[1]};
-  clipFollower = {clip[0], clip[1]};
-  vuLeft = VuScale::Position(vuL.blockMax);
-  vuRight = VuScale::Position(vuR.blockMax);
-  clipLeft = clip[0].value;
-  clipRight = clip[1].value;
-  preEmphasis->FinishRun(pre);
-  biasShelf->FinishRun(bias);
   deEmphasis->FinishRun(de);
   voicing.FinishRun(deck);
   if constexpr (kHiss) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <utility>
 
 #include "plugin/tape/DeckVoicing.h"
 #include "plugin/tape/EnvelopeFollower.h"
@@ -58,6 +60,15 @@ class TapeModel {
   std::array<EnvelopeFollower, 2> clipFollower;
 
  private:
-  template <bool kHiss>
   void ProcessPiece(double* left, double* right, int frames);
+  void SaturationPass(double* left, double* right, int frames);
+  template <bool kHiss, int kShelves>
+  void VoicingPass(double* left, double* right, int frames);
+
+  // VoicingPass for every combination of hiss (bit 3) and the voicing's shelf mask (bits 0..2).
+  using PassFn = void (TapeModel::*)(double*, double*, int);
+  template <std::size_t... kCases>
+  static constexpr std::array<PassFn, sizeof...(kCases)> VoicingPasses(std::index_sequence<kCases...>) {
+    return {&TapeModel::VoicingPass<(kCases & 8) != 0, static_cast<int>(kCases & 7)>...};
+  }
 };

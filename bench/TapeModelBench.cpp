@@ -1,0 +1,76 @@
+// TapeModel::Process on stereo 48 kHz blocks, hiss on, deck 3 ("American 30 IPS"): the one-pass
+// Process against the stage-by-stage reading it must match bit for bit.
+//
+// Counters: ns_per_frame is wall time per stereo frame; realtime_x is seconds of 48 kHz audio
+// processed per second of wall time. Each iteration first refills the block from a source signal
+// (a memcpy of 16 bytes per frame, included in the time).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "plugin/tape/TapeModel.h"
+#include "tests/tape/LiteralTapeModel.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+
+struct Bench {
+  explicit Bench(int frames) : frames(frames), left(frames), right(frames), srcLeft(frames), srcRight(frames) {
+    model.SetSampleRate(kRate);
+    model.voicing.SelectDeck(3);
+    model.hissOn = true;
+    for (int i = 0; i < frames; ++i) {
+      srcLeft[i] = 0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * i / kRate);
+      srcRight[i] = 0.3 * std::sin(2.0 * std::numbers::pi * 1234.0 * i / kRate) + 0.1 * std::sin(0.37 * i);
+    }
+  }
+
+  void Refill() {
+    std::memcpy(left.data(), srcLeft.data(), frames * sizeof(double));
+    std::memcpy(right.data(), srcRight.data(), frames * sizeof(double));
+  }
+
+  int frames;
+  TapeModel model;
+  std::vector<double> left, right, srcLeft, srcRight;
+};
+
+void Report(benchmark::State& state, int frames) {
+  const double processed = static_cast<double>(state.iterations()) * frames;
+  state.counters["ns_per_frame"] =
+      benchmark::Counter(processed * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["realtime_x"] = benchmark::Counter(processed / kRate, benchmark::Counter::kIsRate);
+}
+
+void BM_TapeModelProcess(benchmark::State& state) {
+  Bench b(static_cast<int>(state.range(0)));
+  double* channels[2] = {b.left.data(), b.right.data()};
+  for (auto _ : state) {
+    b.Refill();
+    b.model.Process(channels, b.frames);
+    benchmark::DoNotOptimize(b.left.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state, b.frames);
+}
+
+void BM_TapeModelStageByStage(benchmark::State& state) {
+  Bench b(static_cast<int>(state.range(0)));
+  double* channels[2] = {b.left.data(), b.right.data()};
+  for (auto _ : state) {
+    b.Refill();
+    ProcessLiterally(b.model, channels, b.frames);
+    benchmark::DoNotOptimize(b.left.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state, b.frames);
+}
+
+BENCHMARK(BM_TapeModelProcess)->Arg(32)->Arg(512)->Arg(4096);
+BENCHMARK(BM_TapeModelStageByStage)->Arg(32)->Arg(512)->Arg(4096);
+
+}  // namespace
