@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "controls/IBitmapControl.h"
+#include "controls/IKnobMultiControlText.h"
+#include "controls/ISwitchControl.h"
+#include "tests/controls/AttachedEditor.h"
+
+namespace {
+
+class ControlStress : public AttachedEditor {};
+
+// The audio thread writes meter values and parameter-driven control values
+// under the plug-in lock while the user-interface thread collects dirty
+// controls and draws them.
+TEST_F(ControlStress, MeterValuesWrittenWhileTheEditorDraws) {
+  const BitmapStrip background = graphics->LoadBitmapStrip(kTallStrip + 450, "bkg.png", 1, false);
+  const BitmapStrip meter = graphics->LoadBitmapStrip(kTallStrip + 400, "vumeter.png", 100, false);
+  const BitmapStrip light = graphics->LoadBitmapStrip(kTallStrip + 80, "led.png", 20, false);
+  const BitmapStrip button = graphics->LoadBitmapStrip(kTallStrip + 84, "button.png", 2, false);
+  const BitmapStrip knob = graphics->LoadBitmapStrip(105, "knob.png", 73, false);
+  graphics->SetBackground(kTallStrip + 450, "bkg.png");
+  (void)background;
+  int meters[4];
+  meters[0] = graphics->AddControl(std::make_unique<IBitmapControl>(&plug, 20, 14, meter, kBlendAlpha));
+  meters[1] = graphics->AddControl(std::make_unique<IBitmapControl>(&plug, 280, 14, meter, kBlendAlpha));
+  meters[2] = graphics->AddControl(std::make_unique<IBitmapControl>(&plug, 39, 106, light, kBlendAlpha));
+  meters[3] = graphics->AddControl(std::make_unique<IBitmapControl>(&plug, 299, 106, light, kBlendAlpha));
+  Add<ISwitchControl>(344, 193, kTestBypass, button, kBlendAlpha);
+  TextStyle style;
+  style.size = 15;
+  Add<IKnobMultiControlText>(24, 212, kTestInput, knob, style, true, kTextBelow, -10);
+  Attach();
+
+  constexpr int kBlocks = 4000;
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    for (int block = 0; block < kBlocks; ++block) {
+      std::lock_guard guard(plug.PlugLock());
+      const double level = (block % 100) / 99.0;
+      for (int m : meters) graphics->GetControl(m)->SetValueFromPlugin(block == kBlocks - 1 ? 1.0 : level);
+      plug.Param(kTestInput)->value = -18.0 + (block % 37);
+      graphics->UpdateParameterControls(kTestInput, plug.Param(kTestInput)->value, false);
+      graphics->UpdateParameterControls(kTestBypass, block % 2, true);
+    }
+    done.store(true);
+  });
+
+  int paints = 0;
+  while (!done.load()) {
+    Rect area{};
+    if (graphics->CollectDirty(area)) {
+      graphics->DrawArea(area);
+      ++paints;
+    }
+    std::this_thread::yield();
+  }
+  audio.join();
+  EXPECT_GT(paints, 0);
+
+  // The last values reach the screen, and then the editor falls quiet.
+  for (int tick = 0; tick < 2; ++tick) {
+    Rect area{};
+    if (graphics->CollectDirty(area)) graphics->DrawArea(area);
+  }
+  EXPECT_EQ(DrawnPixel(20, 14), SyntheticPixel(0, 396)) << "left meter at frame 100";
+  EXPECT_EQ(DrawnPixel(39, 106), SyntheticPixel(0, 76)) << "left light at frame 20";
+  Rect area{};
+  EXPECT_FALSE(graphics->CollectDirty(area));
+}
+
+}  // namespace
