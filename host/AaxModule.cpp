@@ -47,6 +47,10 @@ AaxModule::Registration AaxModule::RegisterPlugin(HostObject& host) const {
   return registration;
 }
 
+ACFRESULT AaxModule::RegisterPlugin(IACFUnknown* host, IACFUnknown** definition) const {
+  return registerPlugin(host, definition);
+}
+
 ACFRESULT AaxModule::RegisterComponent(IACFUnknown* host, std::uint32_t index, IACFUnknown** out) const {
   return registerComponent(host, index, out);
 }

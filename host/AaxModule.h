@@ -29,6 +29,7 @@ class AaxModule {
     HostCollection* collection = nullptr;
   };
   Registration RegisterPlugin(HostObject& host) const;
+  ACFRESULT RegisterPlugin(IACFUnknown* host, IACFUnknown** definition) const;
 
   ACFRESULT RegisterComponent(IACFUnknown* host, std::uint32_t index, IACFUnknown** out) const;
   ACFRESULT GetClassFactory(IACFUnknown* host, const acfCLSID& clsid, const acfIID& iid, void** out) const;
