@@ -31,46 +31,63 @@ SharedMemory::Outcome OutcomeOfOpenError(int error) {
   return SharedMemory::Outcome::kFailed;
 }
 
+bool StillNamed(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 && info.st_nlink > 0;
+}
+
 // Holds the companion object's exclusive lock for the length of one open,
-// create or close, so that no process sees another halfway through.
+// create or close, so that no process sees another halfway through. The last
+// holder of the segment removes the companion too; whoever was waiting on the
+// removed one finds it unnamed and takes the next.
 class NameGuard {
  public:
-  explicit NameGuard(const std::string& systemName) {
-    const std::string guardName = systemName + ".lock";
+  explicit NameGuard(const std::string& systemName) : guardName(systemName + ".lock") {
+    for (int attempt = 0; attempt < kAttempts && !held; ++attempt) TryToTake();
+  }
+  NameGuard(const NameGuard&) = delete;
+  NameGuard& operator=(const NameGuard&) = delete;
+  // Closing the descriptor releases the lock.
+  ~NameGuard() { Drop(); }
+
+  bool Held() const { return held; }
+  SharedMemory::Outcome Failure() const { return failure; }
+  // While held: no one will need this companion again before making a new one.
+  void Remove() {
+    if (held) shm_unlink(guardName.c_str());
+  }
+
+ private:
+  static constexpr int kAttempts = 100;
+
+  void TryToTake() {
     fd = shm_open(guardName.c_str(), O_RDWR | O_CREAT, kOwnerOnly);
     if (fd < 0) {
       failure = OutcomeOfOpenError(errno);
       return;
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0) return;
+    if (fstat(fd, &info) != 0) return Drop();
     if (!OwnedByUs(info)) {
       failure = SharedMemory::Outcome::kForeignOwner;
-      return;
+      return Drop();
     }
     fchmod(fd, kOwnerOnly);
-    held = FlockRetrying(fd, LOCK_EX) == 0;
+    if (FlockRetrying(fd, LOCK_EX) != 0 || !StillNamed(fd)) return Drop();
+    held = true;
   }
-  NameGuard(const NameGuard&) = delete;
-  NameGuard& operator=(const NameGuard&) = delete;
-  // Closing the descriptor releases the lock.
-  ~NameGuard() {
+
+  void Drop() {
     if (fd >= 0) close(fd);
+    fd = -1;
+    held = false;
   }
 
-  bool Held() const { return held; }
-  SharedMemory::Outcome Failure() const { return failure; }
-
- private:
+  std::string guardName;
   int fd = -1;
   bool held = false;
   SharedMemory::Outcome failure = SharedMemory::Outcome::kFailed;
 };
-
-bool StillNamed(int fd) {
-  struct stat info {};
-  return fstat(fd, &info) == 0 && info.st_nlink > 0;
-}
 
 std::unique_ptr<SharedMemory> GiveUp(int fd, SharedMemory::Outcome reason, SharedMemory::Outcome* outcome) {
   close(fd);
@@ -156,6 +173,7 @@ SharedMemory::~SharedMemory() {
   NameGuard guard(systemName);
   if (guard.Held() && FlockRetrying(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd)) {
     shm_unlink(systemName.c_str());
+    guard.Remove();
   }
   close(fd);
 }

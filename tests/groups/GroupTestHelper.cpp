@@ -4,6 +4,7 @@
 //   open NAME SIZE      open a segment              -> "created 0|1" or "null"
 //   write OFFSET BYTE   write a data byte           -> "ok"
 //   read OFFSET         read a data byte            -> the byte
+//   cycle NAME SIZE N   open and close N times      -> how many opens failed
 //   plug NAME           make a plug-in with a link  -> "slot N"
 //   edit I V            edit a parameter            -> "ok"
 //   raw I V             store a value, unhandled    -> "ok"
@@ -52,6 +53,18 @@ std::string Run(HelperState& state, const std::string& command, std::istringstre
     std::size_t offset = 0;
     args >> offset;
     return std::to_string(DataBytes(state)[offset]);
+  }
+  if (command == "cycle") {
+    std::string name;
+    unsigned long long size = 0;
+    int rounds = 0;
+    args >> name >> size >> rounds;
+    int failed = 0;
+    for (int round = 0; round < rounds; ++round) {
+      SharedSegmentPtr segment(SharedSegment::Open(name.c_str(), size));
+      failed += segment == nullptr;
+    }
+    return std::to_string(failed);
   }
   if (command == "plug") {
     std::string name;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ TEST(SharedSegment, MappingGoesWithItsLastUser) {
 
   second.reset();
   third.reset();
+  const std::string systemName = SharedMemory::SystemName("Spoolex");
+  EXPECT_FALSE(std::filesystem::exists(ShmObjectPath(systemName)));
+  EXPECT_FALSE(std::filesystem::exists(ShmObjectPath(systemName + ".lock"))) << "nothing is left behind";
   SharedSegmentPtr fresh = OpenSegment("Spoolex", kTableBytes);
   ASSERT_NE(fresh, nullptr);
   EXPECT_TRUE(SharedSegment::WasCreated(fresh.get()));
@@ -267,6 +271,19 @@ TEST(SharedSegment, SimultaneousFirstOpensCreateOnce) {
   for (auto& helper : helpers) {
     for (int i = 0; i < kHelpers; ++i) EXPECT_EQ(helper->Ask("read " + std::to_string(i)), std::to_string(i + 1));
   }
+}
+
+// Openers and closers in several processes at once: every open finds a whole
+// segment, and when all are gone nothing of the name is left.
+TEST(SharedSegment, ProcessesOpeningAndClosingAtOnceAlwaysFindAWholeSegment) {
+  constexpr int kHelpers = 3;
+  std::vector<std::unique_ptr<HelperProcess>> helpers;
+  for (int i = 0; i < kHelpers; ++i) helpers.push_back(std::make_unique<HelperProcess>());
+  for (auto& helper : helpers) helper->Send("cycle Spoolex 34336 300");
+  for (auto& helper : helpers) EXPECT_EQ(helper->Answer(), "0") << "opens that failed";
+  const std::string systemName = SharedMemory::SystemName("Spoolex");
+  EXPECT_FALSE(std::filesystem::exists(ShmObjectPath(systemName)));
+  EXPECT_FALSE(std::filesystem::exists(ShmObjectPath(systemName + ".lock")));
 }
 
 }  // namespace
