@@ -52,7 +52,7 @@ class NameGuard {
 
   bool Held() const { return held; }
   SharedMemory::Outcome Failure() const { return failure; }
-  // While held: no one will need this companion again before making a new one.
+  // Once the segment is gone: waiters on this companion find it unnamed and make a new one.
   void Remove() {
     if (held) shm_unlink(guardName.c_str());
   }
