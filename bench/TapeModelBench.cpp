@@ -19,13 +19,15 @@ namespace {
 constexpr int kRate = 48000;
 
 struct Bench {
-  explicit Bench(int frames) : frames(frames), left(frames), right(frames), srcLeft(frames), srcRight(frames) {
+  // level scales the source: 1 gives tones peaking near -6 dBFS, 0 gives digital silence.
+  Bench(int frames, double level)
+      : frames(frames), left(frames), right(frames), srcLeft(frames), srcRight(frames) {
     model.SetSampleRate(kRate);
     model.voicing.SelectDeck(3);
     model.hissOn = true;
     for (int i = 0; i < frames; ++i) {
-      srcLeft[i] = 0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * i / kRate);
-      srcRight[i] = 0.3 * std::sin(2.0 * std::numbers::pi * 1234.0 * i / kRate) + 0.1 * std::sin(0.37 * i);
+      srcLeft[i] = level * 0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * i / kRate);
+      srcRight[i] = level * (0.3 * std::sin(2.0 * std::numbers::pi * 1234.0 * i / kRate) + 0.1 * std::sin(0.37 * i));
     }
   }
 
@@ -47,7 +49,7 @@ void Report(benchmark::State& state, int frames) {
 }
 
 void BM_TapeModelProcess(benchmark::State& state) {
-  Bench b(static_cast<int>(state.range(0)));
+  Bench b(static_cast<int>(state.range(0)), state.range(1) / 100.0);
   double* channels[2] = {b.left.data(), b.right.data()};
   for (auto _ : state) {
     b.Refill();
@@ -59,7 +61,7 @@ void BM_TapeModelProcess(benchmark::State& state) {
 }
 
 void BM_TapeModelStageByStage(benchmark::State& state) {
-  Bench b(static_cast<int>(state.range(0)));
+  Bench b(static_cast<int>(state.range(0)), state.range(1) / 100.0);
   double* channels[2] = {b.left.data(), b.right.data()};
   for (auto _ : state) {
     b.Refill();
@@ -70,7 +72,8 @@ void BM_TapeModelStageByStage(benchmark::State& state) {
   Report(state, b.frames);
 }
 
-BENCHMARK(BM_TapeModelProcess)->Arg(32)->Arg(512)->Arg(4096);
-BENCHMARK(BM_TapeModelStageByStage)->Arg(32)->Arg(512)->Arg(4096);
+// Arguments: frames per block, source level in percent (100: tones near -6 dBFS, 0: silence).
+BENCHMARK(BM_TapeModelProcess)->ArgsProduct({{32, 512, 4096}, {100, 0}});
+BENCHMARK(BM_TapeModelStageByStage)->ArgsProduct({{32, 512, 4096}, {100, 0}});
 
 }  // namespace

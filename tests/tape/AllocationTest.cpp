@@ -1,35 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "plugin/tape/TapeModel.h"
-
-// Every allocation in this test binary passes through here, so a test can count what a call costs.
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/tape/CountingAllocator.h"
 
 namespace {
 
 template <class Fn>
 long AllocationsDuring(Fn&& fn) {
-  const long before = allocations.load();
+  const long before = AllocationCount();
   fn();
-  return allocations.load() - before;
+  return AllocationCount() - before;
 }
 
 TEST(TapeModelAllocation, CountingAllocatorSeesAllocations) {
