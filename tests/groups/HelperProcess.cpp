@@ -10,6 +10,8 @@
 #endif
 
 HelperProcess::HelperProcess() {
+  // A helper that died must fail the test, not kill it on the next write.
+  std::signal(SIGPIPE, SIG_IGN);
   int down[2];
   int up[2];
   if (pipe2(down, O_CLOEXEC) != 0) return;
