@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "groups/GroupTable.h"
+#include "groups/SharedSegment.h"
 #include "plugin/SpoolexParams.h"
 #include "tests/groups/GroupTestPlug.h"
 #include "tests/groups/HelperProcess.h"
@@ -82,6 +84,23 @@ TEST_F(TwoProcessGroup, NonFiniteValueIsNotTaken) {
   a.Link().Poll();
   EXPECT_EQ(a.Value(kDeckType), 0);
   EXPECT_TRUE(a.changes.empty());
+}
+
+TEST(GroupTableLifetime, TableOfAKilledSessionIsNotReused) {
+  {
+    HelperProcess crashing;
+    ASSERT_EQ(crashing.Ask("plug Spoolex"), "slot 0");
+    ASSERT_EQ(crashing.Ask(Command("edit", kGroup, "2")), "ok");
+    crashing.Kill();
+  }
+  GroupTestPlug a("Spoolex");
+  EXPECT_EQ(a.Link().Slot(), 0);
+  SharedSegmentPtr observer(SharedSegment::Open("Spoolex", sizeof(GroupTable)));
+  ASSERT_NE(observer, nullptr);
+  const auto& table = *static_cast<const GroupTable*>(SharedSegment::Data(observer.get()));
+  EXPECT_EQ(table.members[0].group, -1);
+  EXPECT_EQ(table.groupDirty[1], 0);
+  EXPECT_EQ(table.values[1][kDeckType], -1.0);
 }
 
 }  // namespace
