@@ -182,9 +182,24 @@ void KnobScale(cairo_t* cr, const TextPainter& text, const Box& knob) {
   }
 }
 
+void HorizontalGroove(cairo_t* cr, double left, double right, double y) {
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+  cairo_move_to(cr, left, y + 0.5);
+  cairo_line_to(cr, right, y + 0.5);
+  cairo_stroke(cr);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
+  cairo_move_to(cr, left, y + 1.5);
+  cairo_line_to(cr, right, y + 1.5);
+  cairo_stroke(cr);
+}
+
+// The frame, with grooves setting bypass, group and deck apart.
 void RightGroupFrame(cairo_t* cr) {
   const Box& f = kRightGroupFrame;
   GrooveRoundedRect(cr, f.left + 0.5, f.top + 0.5, f.right - f.left - 1, f.bottom - f.top - 1, 7);
+  HorizontalGroove(cr, f.left + 12, f.right - 12, 95);
+  HorizontalGroove(cr, f.left + 12, f.right - 12, 164);
 }
 
 // Machine picture window: a dark recess the picture fills exactly.
@@ -223,8 +238,7 @@ void Title(CaptionLedger& captions) {
   const TextSpec name{34.0, Weight::kBold, 0.5, Align::kLeft};
   captions.At("Spoolex", 26, 392, name, FromBytes(30, 31, 36));
   const TextSpec tagline{8.5, Weight::kBold, 2.2, Align::kLeft};
-  captions.At("ANALOGUE TAPE MACHINE", 160, 380, tagline, kAccent);
-  captions.At("EIGHT DECKS  -  ONE GROUP LINK", 160, 392, TextSpec{8.0, Weight::kRegular, 1.2, Align::kLeft});
+  captions.At("ANALOGUE TAPE MACHINE", 160, 391, tagline, kAccent);
 }
 
 }  // namespace

@@ -117,19 +117,32 @@ void Reel(cairo_t* cr, double cx, double cy, double r, const ReelStyle& style) {
   cairo_fill(cr);
 }
 
-// Tape from the bottom of each reel's pack through the head block.
-void TapePath(cairo_t* cr, double lx, double ly, double rx, double ry, double packRadius, double headX,
-              double headY) {
-  cairo_set_line_width(cr, 1.3);
+// Tape from the supply reel under the two guides to the take-up reel; drawn
+// before the reels, whose flanges cover it.
+void TapePath(cairo_t* cr, double leftReelX, double rightReelX, double reelY, double leftGuideX,
+              double rightGuideX, double guideY) {
+  cairo_set_line_width(cr, 1.4);
   SetColour(cr, Scaled(kTape, 0.8));
-  cairo_move_to(cr, lx - packRadius, ly);
-  cairo_line_to(cr, headX - 18, headY);
-  cairo_line_to(cr, headX + 18, headY);
-  cairo_line_to(cr, rx + packRadius, ry);
+  cairo_move_to(cr, leftReelX, reelY);
+  cairo_line_to(cr, leftGuideX, guideY + 3.2);
+  cairo_line_to(cr, rightGuideX, guideY + 3.2);
+  cairo_line_to(cr, rightReelX, reelY);
   cairo_stroke(cr);
 }
 
+void GuideRoller(cairo_t* cr, double cx, double cy) {
+  CirclePath(cr, cx, cy, 3.2);
+  FillLit(cr, cx - 3, cy - 3, cx + 3, cy + 3, FromBytes(240, 240, 244), FromBytes(110, 110, 116));
+  cairo_new_path(cr);
+  CirclePath(cr, cx, cy, 1.0);
+  cairo_set_source_rgb(cr, 0.2, 0.2, 0.22);
+  cairo_fill(cr);
+}
+
+// Head block with the tape guides either side of it.
 void HeadBlock(cairo_t* cr, double cx, double top, double w, double h, Rgb colour) {
+  GuideRoller(cr, cx - w / 2.0 - 6.0, top + 1.0);
+  GuideRoller(cr, cx + w / 2.0 + 6.0, top + 1.0);
   Panel(cr, cx - w / 2.0, top, w, h, 2, Scaled(colour, 1.3), Scaled(colour, 0.7));
   for (int i = -1; i <= 1; ++i) {
     cairo_rectangle(cr, cx + i * w / 4.0 - 2, top - 2, 4, 3);
@@ -200,7 +213,7 @@ void JapaneseDeck(cairo_t* cr) {
   SmallKnob(cr, 24, 140, 2.5, FromBytes(160, 160, 166));
   SmallKnob(cr, 34, 140, 2.5, FromBytes(160, 160, 166));
   const ReelStyle metal{FromBytes(200, 202, 208), 3, 0.85, true, 0.78};
-  TapePath(cr, 48, 74, 132, 74, 0, 90, 104);
+  TapePath(cr, 48, 132, 74, 69, 111, 96);
   Reel(cr, 48, 74, 30, metal);
   Reel(cr, 132, 74, 30, metal);
   HeadBlock(cr, 90, 95, 30, 12, FromBytes(30, 30, 34));
@@ -228,7 +241,7 @@ void AmericanConsole(cairo_t* cr) {
   SmallKnob(cr, 100, 108, 2.4, FromBytes(30, 30, 30));
   Panel(cr, 20, 14, 140, 76, 3, Scaled(grey, 1.25), Scaled(grey, 0.75));  // transport
   const ReelStyle nab{FromBytes(214, 216, 220), 3, 0.8, false, 0.82};
-  TapePath(cr, 52, 46, 128, 46, 0, 90, 76);
+  TapePath(cr, 52, 128, 46, 67, 113, 69);
   Reel(cr, 52, 46, 29, nab);
   Reel(cr, 128, 46, 29, nab);
   HeadBlock(cr, 90, 68, 34, 12, FromBytes(60, 62, 66));
@@ -258,9 +271,11 @@ void SwissDeck(cairo_t* cr) {
   SmallKnob(cr, 66, 143, 4.5, FromBytes(36, 36, 38));
   KeyRow(cr, 82, 138, 5, 9, 9, 2, FromBytes(60, 60, 62));
   const ReelStyle dark{FromBytes(70, 72, 76), 6, 0.75, false, 0.7};
-  TapePath(cr, 62, 56, 118, 56, 0, 90, 92);
+  TapePath(cr, 62, 118, 56, 68, 112, 88);
   Reel(cr, 62, 56, 25, dark);
   Reel(cr, 118, 56, 25, dark);
+  GuideRoller(cr, 68, 88);
+  GuideRoller(cr, 112, 88);
   // Smoked head cover.
   RoundedRectPath(cr, 74, 82, 32, 16, 3);
   cairo_set_source_rgba(cr, 0.12, 0.1, 0.1, 0.85);
@@ -288,7 +303,7 @@ void AmericanMultitrack(cairo_t* cr) {
   Caster(cr, 144, 172);
   Panel(cr, 24, 44, 132, 70, 3, Scaled(beige, 1.12), Scaled(beige, 0.7));  // transport
   const ReelStyle wide{FromBytes(200, 204, 210), 3, 0.8, false, 0.85};
-  TapePath(cr, 56, 74, 124, 74, 0, 90, 102);
+  TapePath(cr, 56, 124, 74, 69, 111, 97);
   Reel(cr, 56, 74, 26, wide);
   Reel(cr, 124, 74, 26, wide);
   HeadBlock(cr, 90, 96, 30, 13, FromBytes(50, 48, 46));

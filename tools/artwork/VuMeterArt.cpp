@@ -14,7 +14,7 @@ constexpr double kPivotX = 125.0;
 constexpr double kPivotY = 168.0;
 constexpr double kScaleRadius = 122.0;
 constexpr double kLabelRadius = 133.0;
-constexpr double kNeedleLength = 136.0;
+constexpr double kNeedleLength = 128.0;  // ends short of the numbers
 constexpr double kSweepDeg = 44.0;  // either side of vertical, at the stops
 
 const Rgb kCream = FromBytes(249, 241, 212);
@@ -117,11 +117,6 @@ void Scale(cairo_t* cr, const TextPainter& text) {
   for (double vu : {-15.0, -8.5, -6.0, -4.0, -2.5, -1.5, -0.5, 0.5, 1.5, 2.5}) {
     Tick(cr, VuNeedlePosition(vu), kScaleRadius - 4.0, kScaleRadius, 1.0, vu >= 0 ? kScaleRed : kScaleInk);
   }
-  // Percentage scale under the arc, as on studio meters.
-  for (int pct = 0; pct <= 100; pct += 20) {
-    const double vu = pct == 0 ? -20.0 : 20.0 * std::log10(pct / 100.0);
-    Tick(cr, VuNeedlePosition(vu), kScaleRadius - 12.0, kScaleRadius - 9.0, 1.0, kScaleInk);
-  }
   SetColour(cr, kScaleInk);
   text.Draw(cr, "VU", kPivotX, 92, TextSpec{17.0, Weight::kBold, 1.0, Align::kCentre});
 }
@@ -185,7 +180,7 @@ void Needle(cairo_t* cr, double position) {
   cairo_move_to(cr, baseX + 2.5, baseY + 3.0);
   cairo_line_to(cr, tipX + 2.5, tipY + 3.0);
   cairo_stroke(cr);
-  cairo_set_line_width(cr, 1.4);
+  cairo_set_line_width(cr, 1.25);
   cairo_set_source_rgb(cr, 0.06, 0.06, 0.07);
   cairo_move_to(cr, baseX, baseY);
   cairo_line_to(cr, tipX, tipY);
