@@ -1,5 +1,7 @@
 #include "controls/IKnobMultiControlText.h"
 
+#include <mutex>
+
 #include "core/IPlugBase.h"
 #include "graphics/IGraphics.h"
 
@@ -52,14 +54,18 @@ void IKnobMultiControlText::PlaceText(int placement, int offset) {
 
 bool IKnobMultiControlText::Draw(IGraphics& graphics) {
   IKnobMultiControl::Draw(graphics);
-  char display[32];
-  FormatParamValue(display, true);
-  valueText = display;
-  if (showLabel) {
-    if (const IPlugParam* param = Param()) {
+  char display[32] = {};
+  if (const IPlugParam* param = Param()) {
+    // The parameter belongs to the plug-in lock; the audio thread may be changing it.
+    std::lock_guard guard(plugin->PlugLock());
+    param->FormatForHost(param->value, false, true, display);
+    valueText = display;
+    if (showLabel) {
       valueText += ' ';
       valueText += param->LabelForHost();
     }
+  } else {
+    valueText.clear();
   }
   if (display[0] == '\0' || textRect.IsEmpty()) return true;
   graphics.MeasureText(textStyle, valueText.c_str(), textRect);
