@@ -65,14 +65,13 @@ struct StereoMeters {
 
   void Step(Double2 x) {
     const Double2 one = {1.0, 1.0};
-    const Double2 minusOne = {-1.0, -1.0};
     const Double2 zero = {0.0, 0.0};
-    const Double2 clamped = x < minusOne ? minusOne : (x > one ? one : x);
-    vu1.Step(Abs(clamped));
+    // |x| capped at 1 is the magnitude of x clamped to -1..+1, NaN included.
+    const Double2 level = Abs(x);
+    vu1.Step(level > one ? one : level);
     vu2.Step(Abs(vu1.value));
     const Double2 magnitude = Abs(vu2.value);
     blockMax = magnitude > blockMax ? magnitude : blockMax;
-    const Double2 level = Abs(x);
     clip.Step(level >= one ? level : zero);
   }
 };
@@ -157,9 +156,9 @@ void TapeModel::Process(double* const* channels, int frames) {
 
 // Every stage maps a sample (and its own history) to a sample, so the stages can be regrouped into
 // passes over the block without changing a bit, as long as each stage sees the samples in order and
-// the hiss draws keep theirs. Each pass carries both channels in one Double2 and ends in the costly
-// erf or tanh, which nothing in the pass waits on: the processor overlaps the filters' recursions of
-// following frames with them instead of running one long chain per sample.
+// the hiss draws keep theirs. Each pass carries both channels in one Double2 and runs several
+// stages, so the recursions of different filters overlap instead of each waiting on its own previous
+// sample; the costly erf and tanh sit where nothing in their pass waits on them.
 void TapeModel::ProcessPiece(double* left, double* right, int frames) {
   SaturationPass(left, right, frames);
   static constexpr auto kVoicingPasses = VoicingPasses(std::make_index_sequence<16>());
@@ -190,7 +189,7 @@ void TapeModel::SaturationPass(double* left, double* right, int frames) {
   biasShelf->FinishRun(bias);
 }
 
-// De-emphasis, the deck voicing, hiss and output gain.
+// De-emphasis and the voicing's filters; then the soft clip and trim, the hiss and the output gain.
 template <bool kHiss, int kShelves>
 void TapeModel::VoicingPass(double* left, double* right, int frames) {
   const Double2 outGain = {outputGain, outputGain};
@@ -202,7 +201,12 @@ void TapeModel::VoicingPass(double* left, double* right, int frames) {
   double* const noiseL = noiseLeft.get();
   double* const noiseR = noiseRight.get();
   for (int i = 0; i < frames; ++i) {
-    Double2 x = deck.SoftClipAndTrim(deck.Filter<kShelves>(de.Step(Double2{left[i], right[i]})));
+    const Double2 x = deck.Filter<kShelves>(de.Step(Double2{left[i], right[i]}));
+    left[i] = x[0];
+    right[i] = x[1];
+  }
+  for (int i = 0; i < frames; ++i) {
+    Double2 x = deck.SoftClipAndTrim(Double2{left[i], right[i]});
     if constexpr (kHiss) {
       // Left and right take alternate draws, frame by frame.
       const double drawnLeft = HissGenerator::Noise(HissGenerator::Draw(random));

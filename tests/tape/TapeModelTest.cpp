@@ -136,6 +136,9 @@ Stereo Programme(int frames, double sampleRate) {
     s.left[i] = level * tone[i];
     s.right[i] = level * (0.5 * tone[i] + 0.5 * noise[i]);
   }
+  // Edges of the meters' arithmetic: full scale exactly, just below it, and a negative zero.
+  const double edges[] = {1.0, -1.0, 0.999999, -0.0, 1.0000001, -1.0};
+  for (int k = 0; k < 6; ++k) s.left[frames / 4 + 100 * k] = s.right[frames / 4 + 100 * k + 1] = edges[k];
   return s;
 }
 
