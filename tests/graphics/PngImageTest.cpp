@@ -1,6 +1,7 @@
 #include "graphics/PngImage.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <memory>
 #include <vector>
@@ -65,6 +66,46 @@ TEST(DecodePng, GreyAndSixteenBitBecomeEightBitRgb) {
   auto wide = Decode(PngBytes(1, 1, 16, 6).Rows({{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00, 0x80, 0x01}}).End());
   ASSERT_TRUE(wide);
   EXPECT_EQ(At(*wide, 0, 0), Argb(0x80, 0x12, 0xAB, 0xFF));
+}
+
+// Encodes an RGBA image with libpng itself, optionally Adam7-interlaced.
+std::vector<unsigned char> EncodeRgba(int w, int h, bool interlaced, const std::vector<unsigned char>& rgba) {
+  std::vector<unsigned char> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* sink = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(p));
+        sink->insert(sink->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < h; ++y) rows.push_back(const_cast<png_bytep>(rgba.data()) + y * w * 4);
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+TEST(DecodePng, InterlacedImagesDecodeLikePlainOnes) {
+  constexpr int w = 11;
+  constexpr int h = 9;
+  std::vector<unsigned char> rgba;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      rgba.insert(rgba.end(), {static_cast<unsigned char>(x * 20), static_cast<unsigned char>(y * 25),
+                               static_cast<unsigned char>(x + y), static_cast<unsigned char>(255 - x * y)});
+  auto interlaced = Decode(EncodeRgba(w, h, true, rgba));
+  ASSERT_TRUE(interlaced);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      ASSERT_EQ(At(*interlaced, x, y), Argb(255 - x * y, x * 20, y * 25, x + y)) << x << "," << y;
+    }
+  }
 }
 
 TEST(DecodePng, DamagedDataGivesNull) {
