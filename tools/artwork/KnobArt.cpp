@@ -55,6 +55,7 @@ void SpunCap(cairo_t* cr) {
   cairo_set_line_width(cr, 1.4);
   CirclePath(cr, kCentre, kCentre, kCap - 0.7);
   cairo_stroke(cr);
+  cairo_pattern_destroy(edge);
 }
 
 // The darker, ribbed skirt below the cap.
