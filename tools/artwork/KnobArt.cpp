@@ -11,7 +11,7 @@ namespace {
 constexpr double kCentre = 60.0;
 constexpr double kSkirt = 37.0;
 constexpr double kCap = 30.0;
-constexpr double kDotRadius = 2.8;
+constexpr double kDotRadius = 3.2;
 constexpr double kDotDistance = 22.0;
 constexpr double kFirstDeg = -150.0;  // about seven o'clock
 constexpr double kSpanDeg = 300.0;    // to about five o'clock

@@ -307,12 +307,27 @@ void AmericanMultitrack(cairo_t* cr) {
   Reel(cr, 56, 74, 26, wide);
   Reel(cr, 124, 74, 26, wide);
   HeadBlock(cr, 90, 96, 30, 13, FromBytes(50, 48, 46));
-  // Meter bridge: 24 track meters in two rows.
+  // Meter bridge on two posts: 24 track meters in two rows.
+  for (double x : {40.0, 136.0}) {
+    cairo_rectangle(cr, x, 38, 4, 7);
+    cairo_set_source_rgb(cr, 0.2, 0.18, 0.16);
+    cairo_fill(cr);
+  }
   Panel(cr, 18, 8, 144, 32, 2, FromBytes(66, 58, 50), FromBytes(30, 26, 22));
+  // Each meter a lit window with its needle; too small for a printed scale.
   const Rgb lit = FromBytes(250, 236, 190);
   for (int row = 0; row < 2; ++row) {
     for (int i = 0; i < 12; ++i) {
-      MiniMeter(cr, 22 + i * 11.6, 12 + row * 14, 9, 10, lit, -0.5 + 0.08 * ((i * 5 + row * 3) % 9));
+      const double x = 22 + i * 11.6, y = 12 + row * 14;
+      cairo_rectangle(cr, x, y, 9, 10);
+      FillVertical(cr, y, y + 10, lit, Scaled(lit, 0.82));
+      cairo_new_path(cr);
+      const double a = -kPi / 2.0 - 0.5 + 0.1 * ((i * 5 + row * 3) % 9);
+      cairo_set_line_width(cr, 0.7);
+      cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+      cairo_move_to(cr, x + 4.5, y + 9.5);
+      cairo_line_to(cr, x + 4.5 + 8 * std::cos(a), y + 9.5 + 8 * std::sin(a));
+      cairo_stroke(cr);
     }
   }
 }
