@@ -31,7 +31,6 @@ TEST_F(ModuleAutomationTest, AutomationWhileRenderingAppliesEveryValue) {
     options.automation = mode;
     auto instance = NewInstance(true, options);
     constexpr int kFrames = 256;
-    constexpr int kBlocks = 300;
     constexpr int kSteps = 200;
     AudioBuffers input(2, kFrames);
     AudioBuffers output(2, kFrames);
@@ -45,8 +44,10 @@ TEST_F(ModuleAutomationTest, AutomationWhileRenderingAppliesEveryValue) {
     std::vector<double> hissValues;
     {
       StdoutCapture quiet;
+      // The audio thread renders until the automation is through, so the two overlap throughout.
       AudioThread audio([&](int) { instance->Render(input.ConstPointers(), output.Pointers(), kFrames); },
-                        kBlocks);
+                        1 << 30);
+      while (audio.RenderedBlocks() == 0) std::this_thread::yield();
       for (int step = 0; step < kSteps; ++step) {
         // Every step changes both values, so each application is visible to the host.
         const double deck = ((step % 2 == 0) ? 7.0 : static_cast<double>(step % 7)) / 7.0;
@@ -59,8 +60,10 @@ TEST_F(ModuleAutomationTest, AutomationWhileRenderingAppliesEveryValue) {
         if (step % 16 == 0) std::this_thread::yield();
       }
       instance->Automation().Drain();
+      const int renderedDuringAutomation = audio.RenderedBlocks();
+      audio.Stop();
       audio.Join();
-      EXPECT_EQ(audio.RenderedBlocks(), kBlocks);
+      EXPECT_GT(renderedDuringAutomation, 1);
     }
 
     EXPECT_EQ(instance->Automation().AppliedCount(), 3 * kSteps);
