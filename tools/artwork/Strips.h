@@ -6,8 +6,8 @@
 namespace artwork {
 
 // One function per strip; frames are stacked top to bottom, frame 1 first.
-// A strip that breaks a layout rule (a caption over a control) comes back empty
-// (width 0) after the offending rule is reported on standard error.
+// The background comes back empty (width 0) when a caption would cover a
+// control, another caption or leave the panel; the reason goes to standard error.
 Image DrawBackground(const TextPainter& text);
 Image DrawButtonStrip();
 // The meter face without its needle; the meter and clip-light strips both use
