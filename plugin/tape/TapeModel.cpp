@@ -133,16 +133,20 @@ void TapeModel::MeasureClip(double* const* channels, int frames) {
 }
 
 void TapeModel::AddHiss(double* const* channels, int frames) {
-  std::uint32_t random = HissGenerator::ThreadState();
-  for (int i = 0; i < frames; ++i) {
-    noiseLeft[i] = hissLevel * HissGenerator::Noise(HissGenerator::Draw(random));
-    noiseRight[i] = hissLevel * HissGenerator::Noise(HissGenerator::Draw(random));
+  // The noise buffers hold kMaxFrames samples, so a longer block is served in pieces.
+  for (int done = 0; done < frames; done += kMaxFrames) {
+    const int piece = std::min(frames - done, kMaxFrames);
+    std::uint32_t random = HissGenerator::ThreadState();
+    for (int i = 0; i < piece; ++i) {
+      noiseLeft[i] = hissLevel * HissGenerator::Noise(HissGenerator::Draw(random));
+      noiseRight[i] = hissLevel * HissGenerator::Noise(HissGenerator::Draw(random));
+    }
+    HissGenerator::SetThreadState(random);
+    double* const noise[2] = {noiseLeft.get(), noiseRight.get()};
+    hissShelf->ProcessDouble(piece, noise);
+    for (int i = 0; i < piece; ++i) channels[0][done + i] += noiseLeft[i];
+    for (int i = 0; i < piece; ++i) channels[1][done + i] += noiseRight[i];
   }
-  HissGenerator::SetThreadState(random);
-  double* const noise[2] = {noiseLeft.get(), noiseRight.get()};
-  hissShelf->ProcessDouble(frames, noise);
-  for (int i = 0; i < frames; ++i) channels[0][i] += noiseLeft[i];
-  for (int i = 0; i < frames; ++i) channels[1][i] += noiseRight[i];
 }
 
 void TapeModel::Process(double* const* channels, int frames) {

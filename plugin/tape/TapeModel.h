@@ -11,7 +11,8 @@
 
 // The sound engine: input gain, metering, pre-emphasis, bias shelf, erf saturation, de-emphasis,
 // deck voicing, hiss and output gain, applied in place to two channels of double samples.
-// Used only under the plug-in lock; it has no lock of its own.
+// Used only under the plug-in lock; it has no lock of its own. The fields are written directly by
+// the parameter handler and the reset, and the four meter values are read by block processing.
 class TapeModel {
  public:
   // Size of the hiss buffers; longer blocks are processed in pieces of this many frames.
@@ -19,21 +20,24 @@ class TapeModel {
 
   TapeModel();
 
-  // Audio thread. channels is an array of two pointers to double buffers of at least frames samples,
-  // both transformed in place. Allocates nothing. The audio does not depend on how a signal is cut
-  // into blocks; the meter values (largest reading within the block) do.
+  // Audio thread, under the plug-in lock. channels is an array of two pointers (left, right) to
+  // double buffers of at least frames samples, both transformed in place; a double** converts to it.
+  // Allocates nothing. The audio does not depend on how a signal is cut into blocks; the meter
+  // values (the largest reading within a block) do. Blocks longer than kMaxFrames run in pieces.
   void Process(double* const* channels, int frames);
 
   // Redesigns the four shelves at sampleRate and biasDb, keeping their histories. Called under the
   // plug-in lock from the reset and from a change of the bias level.
   void UpdateShelves();
 
-  // The reset's part in the model: sampleRate = sr, the meter followers' coefficients for sr, then
-  // UpdateShelves. Follower values and filter histories are kept.
+  // The reset's part in the model, under the plug-in lock: sampleRate = sr, the six meter
+  // followers' rates and coefficients for sr, then UpdateShelves. Follower values and filter
+  // histories are kept; the voicing is not touched. Construction already did this for 44100.
   void SetSampleRate(int sr);
 
-  // The stages that Process runs in one pass, each over a whole block, for callers that need one of
-  // them alone. None allocates.
+  // Stages of Process, each over a whole block, for callers that need one of them alone (audio
+  // thread, under the plug-in lock). None allocates. MeasureVu and MeasureClip leave the samples as
+  // they are; AddHiss draws from the calling thread's generator, left then right, frame by frame.
   void MeasureVu(double* const* channels, int frames);
   void MeasureClip(double* const* channels, int frames);
   void AddHiss(double* const* channels, int frames);

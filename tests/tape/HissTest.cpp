@@ -131,3 +131,29 @@ TEST(HissStage, OutputGainScalesTheHiss) {
 }
 
 }  // namespace
+
+namespace {
+
+// The noise buffers hold 8192 frames; a longer block gets the same hiss as the same frames in pieces.
+TEST(HissStage, LongBlocksAreServedInPieces) {
+  auto render = [](const std::vector<int>& blocks) {
+    tape_test::Stereo out(20000);
+    tape_test::OnFreshThread([&] {
+      TapeModel model;
+      model.SetSampleRate(44100);
+      int done = 0;
+      for (int block : blocks) {
+        model.AddHiss(out.At(done), block);
+        done += block;
+      }
+    });
+    return out;
+  };
+  const tape_test::Stereo whole = render({20000});
+  const tape_test::Stereo pieces = render({8192, 8192, 3616});
+  EXPECT_EQ(whole.left, pieces.left);
+  EXPECT_EQ(whole.right, pieces.right);
+  EXPECT_NE(whole.left[19999], 0.0);
+}
+
+}  // namespace
