@@ -138,6 +138,21 @@ TEST_F(CachedFontTest, UnknownAndNonAsciiCharactersAreSafe) {
   EXPECT_EQ(Measure("\xC3\xA9").right, font.Advance(0xE9)) << "UTF-8 decoded";
 }
 
+TEST(PlatformFont, GlyphsComeFromTheEmbeddedArialCompatibleFace) {
+  // A cell of 286 pixels makes a 256-pixel em (cell = 2288 of 2048 units).
+  PlatformFontSpec spec;
+  spec.height = 286;
+  auto font = PlatformFont::Create(spec);
+  ASSERT_TRUE(font);
+  RenderedGlyph zero;
+  ASSERT_TRUE(font->Render('0', zero));
+  EXPECT_NEAR(zero.advance, 1139 * 256 / 2048, 1) << "Arial's figure width";
+  RenderedGlyph space;
+  ASSERT_TRUE(font->Render(' ', space));
+  EXPECT_NEAR(space.advance, 569 * 256 / 2048, 1);
+  EXPECT_EQ(font->Ascent(), 232) << "win ascent 1854 of 2288";
+}
+
 TEST(PlatformFont, AnyFaceNameResolvesToTheEmbeddedFace) {
   PlatformFontSpec spec;
   spec.height = 12;
