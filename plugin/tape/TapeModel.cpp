@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "plugin/tape/HissGenerator.h"
+#include "plugin/tape/StereoMeters.h"
 #include "plugin/tape/VuScale.h"
 
 namespace {
+
+using Dsp::Double2;
 
 // Both meters read the signal after the input gain. The VU meter rectifies the clamped signal and
 // smooths it twice; its block reading is the largest second-stage value.
@@ -30,55 +33,11 @@ void StepClip(EnvelopeFollower& follower, double x) {
   follower.Step(magnitude >= 1.0 ? magnitude : 0.0);
 }
 
-
-using Dsp::Double2;
-using Bits2 = long long __attribute__((vector_size(16)));
-
-Double2 Abs(Double2 x) {
-  const Bits2 magnitudeBits = {0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL};
-  return reinterpret_cast<Double2>(reinterpret_cast<Bits2>(x) & magnitudeBits);
-}
-
-// Left and right followers of one meter stage side by side; each lane steps exactly as
-// EnvelopeFollower::Step does.
-struct StereoFollower {
-  Double2 value, riseCoeff, fallCoeff;
-
-  StereoFollower(const EnvelopeFollower& l, const EnvelopeFollower& r)
-      : value{l.value, r.value}, riseCoeff{l.riseCoeff, r.riseCoeff}, fallCoeff{l.fallCoeff, r.fallCoeff} {}
-
-  void Step(Double2 s) {
-    const Double2 c = s > value ? riseCoeff : fallCoeff;
-    value = (1.0 - c) * s + c * value;
-  }
-
-  void StoreInto(EnvelopeFollower& l, EnvelopeFollower& r) const {
-    l.value = value[0];
-    r.value = value[1];
-  }
-};
-
-// Both meters of both channels for a loop over frames; same arithmetic as MeasureVu and MeasureClip.
-struct StereoMeters {
-  StereoFollower vu1, vu2, clip;
-  Double2 blockMax = {0.0, 0.0};
-
-  void Step(Double2 x) {
-    const Double2 one = {1.0, 1.0};
-    const Double2 zero = {0.0, 0.0};
-    // |x| capped at 1 is the magnitude of x clamped to -1..+1, NaN included.
-    const Double2 level = Abs(x);
-    vu1.Step(level > one ? one : level);
-    vu2.Step(Abs(vu1.value));
-    const Double2 magnitude = Abs(vu2.value);
-    blockMax = magnitude > blockMax ? magnitude : blockMax;
-    clip.Step(level >= one ? level : zero);
-  }
-};
 }  // namespace
 
 TapeModel::TapeModel() {
-  for (EnvelopeFollower* f : {&vuStage1[0], &vuStage1[1], &vuStage2[0], &vuStage2[1], &clipFollower[0], &clipFollower[1]}) {
+  for (EnvelopeFollower* f :
+       {&vuStage1[0], &vuStage1[1], &vuStage2[0], &vuStage2[1], &clipFollower[0], &clipFollower[1]}) {
     f->value = 0.0;
     f->sampleRate = 44100;
   }
