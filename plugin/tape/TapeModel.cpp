@@ -53,6 +53,9 @@ TapeModel::TapeModel() {
 }
 
 void TapeModel::UpdateShelves() {
+  // A rate below 1 Hz would give NaN coefficients and poison every history for good; the shelves
+  // keep their last design instead.
+  if (sampleRate < 1) return;
   const double rate = static_cast<double>(sampleRate);
   preEmphasis->AssignParams({rate, 2500, 9, 0.3, 0, 0, 0, 0});
   deEmphasis->AssignParams({rate, 2500, -9, 0.3, 0, 0, 0, 0});
@@ -61,6 +64,8 @@ void TapeModel::UpdateShelves() {
 }
 
 void TapeModel::SetSampleRate(int sr) {
+  // Below 1 Hz the coefficients would be NaN or above 1 (meters growing without bound).
+  if (sr < 1) return;
   sampleRate = sr;
   const double vuCoeff = EnvelopeFollower::NinetyNinePercentCoeff(sr * 300 * 0.001);
   for (EnvelopeFollower* f : {&vuStage1[0], &vuStage1[1], &vuStage2[0], &vuStage2[1]}) {

@@ -27,12 +27,14 @@ class TapeModel {
   void Process(double* const* channels, int frames);
 
   // Redesigns the four shelves at sampleRate and biasDb, keeping their histories. Called under the
-  // plug-in lock from the reset and from a change of the bias level.
+  // plug-in lock from the reset and from a change of the bias level. A sampleRate below 1 leaves
+  // the shelves as they are.
   void UpdateShelves();
 
   // The reset's part in the model, under the plug-in lock: sampleRate = sr, the six meter
   // followers' rates and coefficients for sr, then UpdateShelves. Follower values and filter
-  // histories are kept; the voicing is not touched. Construction already did this for 44100.
+  // histories are kept; the voicing is not touched. Construction already did this for 44100. A rate
+  // below 1 is ignored.
   void SetSampleRate(int sr);
 
   // Stages of Process, each over a whole block, for callers that need one of them alone (audio

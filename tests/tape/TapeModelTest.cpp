@@ -242,6 +242,23 @@ TEST(TapeModelBlocks, BlocksLongerThanTheHissBuffersAreServedInPieces) {
   EXPECT_EQ(longBlock.meters, std::vector<double>(pieces.meters.end() - 4, pieces.meters.end()));
 }
 
+// A host reporting no usable rate must not turn the shelves' coefficients, and with them every
+// later sample, into NaN.
+TEST(TapeModelShelves, RateBelowOneHertzKeepsTheLastDesign) {
+  TapeModel model;
+  model.SetSampleRate(48000);
+  model.SetSampleRate(0);
+  model.SetSampleRate(-44100);
+  EXPECT_EQ(model.sampleRate, 48000);
+  EXPECT_EQ(model.clipFollower[0].fallCoeff, std::exp(-1.0 / 28800));
+  model.sampleRate = 0;  // written directly, as the reset may do
+  model.UpdateShelves();
+  EXPECT_EQ(model.preEmphasis->Params()[0], 48000.0);
+  Stereo signal(Noise(512, 0.5, 3), Noise(512, 0.5, 4));
+  model.Process(signal.At(0), 512);
+  for (int i = 0; i < 512; ++i) ASSERT_TRUE(std::isfinite(signal.left[i]) && std::isfinite(signal.right[i])) << i;
+}
+
 TEST(TapeModelConstruction, StartsWithTheDefaultsAndAFullyDesignedChain) {
   TapeModel model;
   EXPECT_EQ(model.sampleRate, 44100);
