@@ -42,6 +42,9 @@ AAX_Result AAX_CEffectParameters::Initialize(IACFUnknown* hostContext) {
       AAX_QueryHost<AAX_IACFTransport>(hostContext, IID_IAAXTransportV1));
   hostTransport.Point(transport.Get());  // the host context keeps its transport alive
   parameterList.SetAutomationDelegate(automation.IsValid() ? &automation : nullptr);
+  // A host may initialise again after uninitialising; the parameters are made only once.
+  if (hostParametersCreated) return kAAX_Success;
+  hostParametersCreated = true;
   return CreateHostParameters();
 }
 

@@ -69,4 +69,7 @@ class AAX_CEffectParameters : public AAX_CUnknown<AAX_IACFEffectParameters> {
   AAX_VTransport hostTransport;
   AAX_CPacketDispatcher packetDispatcher;
   std::atomic<std::int32_t> changeCount{0};
+
+ private:
+  bool hostParametersCreated = false;
 };

@@ -26,8 +26,9 @@ PluginInstance::PluginInstance(const HostEffectDescriptor& effect, const HostCom
 
 PluginInstance::~PluginInstance() {
   if (!parameters) return;
-  Uninitialize();
+  // Requests still on their way are applied before the instance lets go of the host.
   automation->Drain();
+  Uninitialize();
   automation->Target(nullptr);
   parameters->Release();
 }

@@ -174,6 +174,18 @@ TEST_F(ParameterBridgeTest, PlugSideCallsWithUnknownIndicesDoNothing) {
   EXPECT_STREQ(plug().HostParamId(TestPlug::kCount), "4");
 }
 
+TEST_F(ParameterBridgeTest, InitialisingAgainKeepsOneSetOfParameters) {
+  EXPECT_EQ(instance.Uninitialize(), kAAX_Success);
+  // Without the host's automation a set request is stored by the host parameter itself.
+  EXPECT_EQ(params().SetParameterNormalizedValue("2", 1.0), kAAX_Success);
+  EXPECT_DOUBLE_EQ(instance.NormalizedValue("2"), 1.0);
+  EXPECT_EQ(instance.Initialize(), kAAX_Success);
+  EXPECT_EQ(instance.ParameterCount(), 5);
+  EXPECT_EQ(plug().resets.load(), 1);
+  EXPECT_STREQ(plug().HostParamId(TestPlug::kCount), "4");
+  EXPECT_EQ(plug().HostParamId(TestPlug::kParams), nullptr);
+}
+
 TEST_F(ParameterBridgeTest, LatencyGoesToHostAndBase) {
   plug().ChangeLatency(64);
   EXPECT_EQ(instance.Controller().Latency(), 64);
