@@ -141,15 +141,30 @@ int KeyCodeOfVirtualKey(int vk) {
 
 double LeadingNumber(const char* text) {
   if (!text) return 0.0;
+  // Only the plain decimal at the start counts: [+-]digits[.digits][e[+-]digits]; no "inf", "nan" or hex.
   const char* p = text;
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-  const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
-  // Only a plain decimal counts: no "inf", "nan" or hexadecimal forms.
-  if (!std::isdigit(static_cast<unsigned char>(*digits)) &&
-      !(*digits == '.' && std::isdigit(static_cast<unsigned char>(digits[1])))) {
-    return 0.0;
+  std::string number;
+  auto digitsInto = [&]() {
+    std::size_t n = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p, ++n) number += *p;
+    return n;
+  };
+  if (*p == '+' || *p == '-') number += *p++;
+  std::size_t mantissa = digitsInto();
+  if (*p == '.') {
+    number += *p++;
+    mantissa += digitsInto();
   }
-  const double value = std::strtod(p, nullptr);
+  if (mantissa == 0) return 0.0;
+  if ((*p == 'e' || *p == 'E') &&
+      (std::isdigit(static_cast<unsigned char>(p[1])) ||
+       ((p[1] == '+' || p[1] == '-') && std::isdigit(static_cast<unsigned char>(p[2]))))) {
+    number += *p++;
+    if (*p == '+' || *p == '-') number += *p++;
+    digitsInto();
+  }
+  const double value = std::strtod(number.c_str(), nullptr);
   return std::isfinite(value) ? value : 0.0;
 }
 
@@ -227,12 +242,15 @@ MouseMods IGraphicsWin::ModsOf(const WindowMessage& message) const {
 std::intptr_t IGraphicsWin::HandleMessage(WindowMessage& message) {
   WindowSystem& system = *ownView.system;
   if (editWindow && editState == kEditActive) {
-    // While the box has the focus the editor is still: no ticks, paints or mouse.
+    // While the box has the focus the editor is still: no ticks, paints or
+    // presses. Two things go on: the box keeps the text style's colours, and
+    // a button release still ends the gesture that opened the entry, so the
+    // host never sees a parameter touched without its release.
     if (message.type == kMsgLButtonDown || message.type == kMsgRButtonDown) {
       editState = kEditCancel;
       return 0;
     }
-    return system.DefaultProcedure(window, message);
+    if (message.type != kMsgCtlColorEdit && !IsButtonUp(message.type)) return system.DefaultProcedure(window, message);
   }
   const MouseMods mods = ModsOf(message);
   switch (message.type) {
@@ -550,7 +568,12 @@ std::string IGraphicsWin::GetHostPath() {
 std::string IGraphicsWin::GetPluginPath() {
   Dl_info info{};
   if (!dladdr(reinterpret_cast<void*>(&KeyCodeOfVirtualKey), &info) || !info.dli_fname) return {};
-  return FolderOf(info.dli_fname);
+  // The loader may know the module by a relative name; the folder is wanted in full.
+  char* full = realpath(info.dli_fname, nullptr);
+  if (!full) return {};
+  const std::string path(full);
+  std::free(full);
+  return FolderOf(path);
 }
 
 std::string IGraphicsWin::GetDesktopPath() { return UserDirectory("XDG_DESKTOP_DIR", "Desktop"); }

@@ -134,7 +134,11 @@ void HeadlessWindowSystem::DestroyWindow(WindowId window) {
   Deliver(window, destroy);
   std::erase_if(timers, [window](const Timer& t) { return t.window == window; });
   std::erase_if(postedCommands, [window](const auto& p) { return p.first == window; });
+  const WindowId parent = Find(window)->parent;
+  const WindowRect uncovered = Find(window)->rect;
   windows.erase(window);
+  // What the window covered shows again and needs painting.
+  if (parent) Invalidate(parent, &uncovered);
 }
 
 bool HeadlessWindowSystem::IsWindow(WindowId window) const { return Find(window) != nullptr; }
