@@ -1,6 +1,7 @@
 #include "graphics/IGraphicsWin.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -567,9 +568,15 @@ std::string IGraphicsWin::GetHostPath() {
 
 std::string IGraphicsWin::GetPluginPath() {
   Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&KeyCodeOfVirtualKey), &info) || !info.dli_fname) return {};
-  // The loader may know the module by a relative name; the folder is wanted in full.
-  char* full = realpath(info.dli_fname, nullptr);
+  link_map* module = nullptr;
+  if (!dladdr1(reinterpret_cast<void*>(&KeyCodeOfVirtualKey), &info, reinterpret_cast<void**>(&module),
+               RTLD_DL_LINKMAP) ||
+      !module) {
+    return {};
+  }
+  // Linked into the program itself, the module is the program.
+  if (!module->l_name || !*module->l_name) return GetHostPath();
+  char* full = realpath(module->l_name, nullptr);
   if (!full) return {};
   const std::string path(full);
   std::free(full);
