@@ -5,7 +5,9 @@
 #include <mutex>
 #include <new>
 
+#include "controls/IControl.h"
 #include "core/FourCharCode.h"
+#include "graphics/IGraphics.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ bool IsOn(const IPlugParam& param) { return param.value >= 0.5; }
 
 }  // namespace
 
-Spoolex::Spoolex(const InstanceInfo& info)
+Spoolex::Spoolex(const InstanceInfo& info, EditorGraphicsFactory makeGraphics)
     : IPlugAAX(info, kNumParams, "1-1 2-2", 1, "Spoolex", "", "Velkor", kVersion,
                FourCharCode("Spxl"), FourCharCode("Vlkr"), 0, false),
       tape(std::make_unique<TapeModel>()) {
@@ -27,6 +29,7 @@ Spoolex::Spoolex(const InstanceInfo& info)
   groupLink = std::make_unique<GroupLink>(this, "Spoolex");
   groupLink->SetLinkedList(static_cast<int>(kLinkedParams.size()), kLinkedParams.data());
   tape->voicing.SelectDeck(static_cast<int>(Param(kDeckType)->value));
+  BuildEditor(makeGraphics);
   // The single preset holds the default state.
   StoreDefaultPreset("-", 1);
 }
@@ -35,6 +38,38 @@ Spoolex::~Spoolex() {
   // Leave the group before anything the other members might still read from us goes.
   groupLink.reset();
   tape.reset();
+}
+
+void Spoolex::BuildEditor(EditorGraphicsFactory makeGraphics) {
+  // Every binary carries its own resources, so the module handle takes no part in finding them.
+  constexpr ModuleHandle kThisModule = nullptr;
+  SpoolexEditor editor = BuildSpoolexEditor(*this, makeGraphics(this, kThisModule), kThisModule);
+  meterControls = editor.meterControls;
+  deckPictureControl = editor.deckPictureControl;
+  // Creates the draw bitmap, gives every control its parameter's value and binds the text layer.
+  AttachEditor(std::move(editor.graphics));
+  // The first value a control receives is taken without a redraw; giving the meters
+  // their rest values now lets the first processed block repaint them.
+  SendMetersToEditor();
+  ShowDeckPicture(static_cast<int>(Param(kDeckType)->value));
+}
+
+IControl* Spoolex::EditorControl(int index) const {
+  // A stand-in editor without controls (tests) simply has none to drive.
+  auto* graphics = dynamic_cast<IGraphics*>(GetGUI());
+  return graphics ? graphics->GetControl(index) : nullptr;
+}
+
+void Spoolex::ShowDeckPicture(int deck) {
+  // One picture per pair of decks: frames 1 to 4.
+  if (IControl* picture = EditorControl(deckPictureControl)) picture->SetValueFromPlugin((deck / 2) / 3.0);
+}
+
+void Spoolex::SendMetersToEditor() {
+  const double values[kMeterCount] = {tape->vuLeft, tape->vuRight, tape->clipLeft, tape->clipRight};
+  for (int m = 0; m < kMeterCount; ++m) {
+    if (IControl* meter = EditorControl(meterControls[static_cast<std::size_t>(m)])) meter->SetValueFromPlugin(values[m]);
+  }
 }
 
 void Spoolex::PollGroup() {
@@ -106,6 +141,7 @@ void Spoolex::HandleParamChange(int index, int source) {
       break;
     case kDeckType:
       tape->voicing.SelectDeck(static_cast<int>(v));
+      ShowDeckPicture(static_cast<int>(v));
       break;
     case kHiss:
       tape->hissOn = v >= 0.5;
@@ -188,6 +224,7 @@ void Spoolex::ProcessBlock(double** inputs, double** outputs, int frames) {
   if (IsOn(*Param(kAutoInput))) RunAutoInput(inputs, frames);
   tape->Process(inputs, frames);
   CopyToOutputs(inputs, outputs, frames);
+  SendMetersToEditor();
 }
 
 IPlugAAX* CreateInstance() {

@@ -6,14 +6,19 @@
 #include "core/TimeInfo.h"
 #include "groups/GroupLink.h"
 #include "plugin/AutoInputDetector.h"
+#include "plugin/SpoolexEditor.h"
 #include "plugin/SpoolexParams.h"
 #include "plugin/tape/TapeModel.h"
+
+class IControl;
 
 // The tape machine plug-in: eleven parameters, the tape model, the automatic
 // input level, the instance group and the editor.
 class Spoolex : public IPlugAAX {
  public:
-  explicit Spoolex(const InstanceInfo& info);
+  // makeGraphics makes the editor's graphics object; tests pass one whose
+  // window operations they can script.
+  explicit Spoolex(const InstanceInfo& info, EditorGraphicsFactory makeGraphics = MakeEditorGraphics);
   ~Spoolex() override;
 
   // Host thread at initialisation, or the audio thread when the block size changes.
@@ -30,6 +35,9 @@ class Spoolex : public IPlugAAX {
   const TapeModel& Tape() const { return *tape; }
   const AutoInputDetector& AutoInput() const { return autoInput; }
   const GroupLink* Group() const { return groupLink.get(); }
+  // Editor-control indices of the VU meters and clip lights (left, right, left, right) and of the machine picture.
+  const std::array<int, kMeterCount>& MeterControls() const { return meterControls; }
+  int DeckPictureControl() const { return deckPictureControl; }
 
  private:
   void DefineParameters();
@@ -38,11 +46,15 @@ class Spoolex : public IPlugAAX {
   void RunAutoInput(double* const* inputs, int frames);
   void ApplyLevel(int changed, int coupled, double& changedGain, double& coupledGain);
   void SendToEditor(int index);
+  void BuildEditor(EditorGraphicsFactory makeGraphics);
+  void ShowDeckPicture(int deck);
+  void SendMetersToEditor();
+  IControl* EditorControl(int index) const;
   static void CopyToOutputs(double* const* inputs, double* const* outputs, int frames);
   static void SilenceNonFinite(double* const* channels, int frames);
 
   bool transportWasRunning = false;
-  int meterControls[4] = {-1, -1, -1, -1};
+  std::array<int, kMeterCount> meterControls{-1, -1, -1, -1};
   int deckPictureControl = -1;
   TimeInfo timeInfo;
   AutoInputDetector autoInput;
