@@ -228,6 +228,12 @@ std::intptr_t HeadlessWindowSystem::DefaultProcedure(WindowId window, WindowMess
     case kMsgKillFocus:
       Invalidate(window, nullptr);
       return 0;
+    case kMsgLButtonDown:
+      SetFocus(window);
+      return 0;
+    case kMsgMouseWheel:
+      // The box has no use for the wheel; its parent may.
+      return Deliver(w->parent, message);
     case kMsgPaint:
       PaintEditBox(window, *w);
       return 0;
