@@ -14,7 +14,9 @@ bool Resolve(void* handle, const char* name, Proc& proc, std::string& error) {
 }  // namespace
 
 AaxModule::AaxModule(const std::string& path) {
-  handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The module stays mapped after dlclose: the libraries it brings in (cairo,
+  // pixman, fontconfig) keep process-wide caches and are not safe to unload.
+  handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!handle) {
     const char* reason = dlerror();
     error = reason ? reason : "dlopen failed";

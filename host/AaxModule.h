@@ -10,7 +10,8 @@
 class HostObject;
 
 // A module loaded with dlopen and its seven entry points. Everything made
-// through the module (instances, procedures) must be gone before it unloads.
+// through the module (instances, procedures) must be gone before this object;
+// the code itself stays mapped for the life of the process.
 class AaxModule {
  public:
   // Loads the module; Loaded() tells whether it worked, Error() why not.
