@@ -51,12 +51,14 @@ class AAX_CEffectParameters : public AAX_CUnknown<AAX_IACFEffectParameters> {
   AAX_Result ApplyHostValue(AAX_CParamID id, double normalized, std::int32_t source) override;
   AAX_Result GetNumberOfChanges(std::int32_t* changes) override;
 
+  // Host threads: state chunks; the plug-in side takes its own lock.
   AAX_Result GetNumberOfChunks(std::int32_t* count) override;
   AAX_Result ChunkIdAt(std::int32_t index, AAX_CTypeID* id) override;
   AAX_Result ChunkSize(AAX_CTypeID id, std::uint32_t* size) override;
   AAX_Result ReadChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk) override;
   AAX_Result WriteChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk) override;
   AAX_Result CompareChunk(const AAX_SPlugInChunk* chunk, bool* isEqual) override;
+  // Host thread, before the first render call.
   AAX_Result FillPrivateData(std::int32_t field, void* block, std::uint32_t bytes) override;
 
  protected:

@@ -129,6 +129,17 @@ TEST(RenderCallback, TransportFiguresReachTheBlock) {
   EXPECT_EQ(denominator, 8);
 }
 
+TEST(RenderCallback, TransportQueriesBeforeAnyRenderLeaveTheRecord) {
+  RenderFixture f(true, 16);
+  TimeInfo info;
+  info.ppqPosition = 3.25;
+  info.tempo = 99.0;
+  f.plug().HostTimeInfo(info);
+  EXPECT_DOUBLE_EQ(info.ppqPosition, 3.25);
+  EXPECT_DOUBLE_EQ(info.tempo, 99.0);
+  EXPECT_EQ(f.plug().HostSamplePosition(), 0);
+}
+
 TEST(RenderCallback, FillPrivateDataWritesAddressOrZeros) {
   DescribedTestEffect described;
   PluginInstance instance(described.Effect(), described.Stereo());
