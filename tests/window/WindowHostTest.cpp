@@ -114,6 +114,18 @@ TEST_F(HeadlessEditor, ReopenedEditorKeepsValuesAndRepaintsEverything) {
   EXPECT_EQ(desktop.PixelAt(window, kInputRect.left + 1, kInputRect.top + 1), ValueColour(0.25, 0x0080));
 }
 
+TEST_F(HeadlessEditor, ResizeGrowsTheBitmapAndTheHostButLeavesTheAaxViewItsSize) {
+  const WindowId window = Open();
+  editor.graphics->Resize(800, 500);
+  EXPECT_EQ(editor.graphics->DrawBitmap()->GetWidth(), 800);
+  EXPECT_EQ(editor.graphics->DrawBitmap()->GetHeight(), 500);
+  EXPECT_EQ(desktop.GetRectInParent(window), (WindowRect{0, 0, 760, 450})) << "an AAX host sizes the view itself";
+  EXPECT_EQ(desktop.GetRectInParent(host).Width(), 1040);
+  EXPECT_EQ(desktop.GetRectInParent(host).Height(), 650);
+  editor.graphics->Resize(800, 500);
+  EXPECT_EQ(desktop.GetRectInParent(host).Width(), 1040) << "the same size again changes nothing";
+}
+
 // ---- Mouse ----
 
 TEST_F(HeadlessEditor, ClickFocusesCapturesAndBracketsTheGestureForTheHost) {
