@@ -74,18 +74,19 @@ TEST_F(ModuleRenderTest, RenderCallsReadTheTransportOfTheirContext) {
 
 TEST_F(ModuleRenderTest, BlockSizesChangeFreelyBetweenCalls) {
   auto instance = NewInstance(true);
-  AudioBuffers input(2, 4096);
-  AudioBuffers output(2, 4096);
+  constexpr int kLongest = 10000;  // longer than one processing piece of 8192 frames
+  AudioBuffers input(2, kLongest);
+  AudioBuffers output(2, kLongest);
   FillSine(input, 0.0);
   StdoutCapture quiet;
-  for (int frames : {512, 512, 1, 64, 4096, 0, 333}) {
+  for (int frames : {512, 512, 1, 64, 4096, 0, kLongest, 333}) {
     output.Fill(-7.0f);
     instance->Render(input.ConstPointers(), output.Pointers(), frames);
     EXPECT_TRUE(AllFinite(output)) << frames;
     if (frames > 0) {
       EXPECT_NE(output.Channel(1)[frames - 1], -7.0f) << frames;
     }
-    if (frames < 4096) {
+    if (frames < kLongest) {
       EXPECT_EQ(output.Channel(1)[frames], -7.0f) << frames;
     }
   }
