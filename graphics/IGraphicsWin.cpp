@@ -263,7 +263,11 @@ std::intptr_t IGraphicsWin::HandleMessage(WindowMessage& message) {
       return 0;
     case kMsgPaint: {
       WindowRect update;
-      if (system.GetUpdateRect(window, update)) DrawArea(ToRect(update));
+      if (system.GetUpdateRect(window, update)) {
+        DrawArea(ToRect(update));
+        // An editor without controls presents nothing; the area is done all the same.
+        if (window) system.Validate(window, update);
+      }
       return 0;
     }
     case kMsgClose:

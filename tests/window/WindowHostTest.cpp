@@ -88,6 +88,19 @@ TEST_F(HeadlessEditor, FirstTickPaintsTheWholeEditorAndLaterTicksOnlyWhatIsDirty
   EXPECT_EQ(desktop.PixelAt(window, kInputRect.left + 1, kInputRect.top + 1), ValueColour(1.0, 0x0080));
 }
 
+TEST_F(HeadlessEditor, PaintOfAnEditorWithoutControlsLeavesNothingPending) {
+  WindowTestPlug plug;
+  auto owned = std::make_unique<IGraphicsWin>(&plug, 200, 100);
+  IGraphicsWin* empty = owned.get();
+  plug.AttachEditor(std::move(owned));
+  const auto* view = static_cast<NativeView*>(empty->OpenWindow(&hostView));
+  ASSERT_NE(view, nullptr);
+  desktop.DeliverPendingPaints();
+  WindowRect pending;
+  EXPECT_FALSE(desktop.GetUpdateRect(view->window, pending)) << "a paint that drew nothing must not come back";
+  empty->CloseWindow();
+}
+
 TEST_F(HeadlessEditor, CloseMessageClosesTheWindow) {
   const WindowId window = Open();
   WindowMessage close;
