@@ -106,6 +106,13 @@ TEST_F(X11Editor, EditorWindowTakesClicksDragsMenusEntriesAndKeysAndReopens) {
       [&] { return PixelAt(window, kInputRect.left + 5, kInputRect.top + 5) == Rgb(editor->input->Value(), 0x0080); },
       3000));
 
+  // The wheel over the knob: one notch each way, at the pointer's screen position.
+  editor->input->events.clear();
+  user->Press(window, 4, 130, 50);
+  user->Press(window, 5, 130, 50);
+  desktop->RunUntil([&] { return editor->input->events.size() >= 2; }, 3000);
+  EXPECT_EQ(editor->input->events, (std::vector<std::string>{"wheel 1", "wheel -1"}));
+
   // Pick the sixth deck from the deck menu, as a user with a connection of their own.
   std::atomic<bool> picked{false};
   const std::string displayName = server->Name();

@@ -37,6 +37,8 @@ void SendPointer(Display* d, Window w, int type, unsigned button, int x, int y, 
   e.xbutton.time = time;
   e.xbutton.x = x;
   e.xbutton.y = y;
+  Window child = 0;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &e.xbutton.x_root, &e.xbutton.y_root, &child);
   e.xbutton.state = state;
   e.xbutton.button = button;
   e.xbutton.same_screen = True;
