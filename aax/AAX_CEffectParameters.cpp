@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "aax/AAX_CEditorAccess.h"
 #include "aax/LiveObjectCount.h"
 
 namespace {
@@ -30,6 +31,8 @@ std::int32_t AAX_CEffectParameters::QueryInterface(const acfIID& iid, void** out
     *out = static_cast<AAX_IACFEffectParameters*>(this);
     return kAAX_Success;
   }
+  // Our own extension for hosts without an editor window (AAX_IACFEditorAccess.h).
+  if (iid == IID_IAAXEditorAccessV1) return AAX_QueryEditorAccess(*this, out);
   *out = nullptr;
   return kAAX_ErrorUnimplemented;
 }
