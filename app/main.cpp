@@ -1,0 +1,80 @@
+// spoolex: the command-line host of the Spoolex tape plug-in.
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/CommandError.h"
+#include "app/Commands.h"
+#include "app/FileRender.h"
+
+namespace {
+
+constexpr const char* kOverview =
+    "usage: spoolex COMMAND [options]\n"
+    "\n"
+    "Spoolex gives audio the sound of an analogue tape machine.\n"
+    "\n"
+    "commands:\n"
+    "  render IN OUT     render an audio file through the plug-in\n"
+    "  params            list the parameters and their values\n"
+    "  snapshot OUT.png  draw the editor into a PNG\n"
+    "  editor [IN]       open the editor in a window, optionally looping IN through it\n"
+    "  demo [DIR]        make a demo mix, render it through several decks, draw plots\n"
+    "                    (into ./spoolex-demo by default)\n"
+    "\n"
+    "spoolex COMMAND --help tells more; spoolex --version gives the version.\n"
+    "The module Spoolex.aaxplugin is looked for with --module PATH, then in $SPOOLEX_MODULE,\n"
+    "then next to the program.\n";
+
+using Command = int (*)(const std::vector<std::string>&);
+
+Command FindCommand(const std::string& name) {
+  if (name == "render") return &RunRenderCommand;
+  if (name == "params") return &RunParamsCommand;
+  if (name == "snapshot") return &RunSnapshotCommand;
+  if (name == "editor") return &RunEditorCommand;
+  if (name == "demo") return &RunDemoCommand;
+  return nullptr;
+}
+
+extern "C" void StopOnSignal(int) { RequestRenderStop(); }
+
+int Run(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) {
+    std::fputs(kOverview, stderr);
+    return kExitBadInput;
+  }
+  const std::string& first = arguments.front();
+  if (first == "-h" || first == "--help" || first == "help") {
+    std::fputs(kOverview, stdout);
+    return kExitOk;
+  }
+  if (first == "--version" || first == "-V") {
+    std::printf("spoolex %s\n", kSpoolexVersion);
+    return kExitOk;
+  }
+  const Command command = FindCommand(first);
+  if (!command) throw CommandError("unknown command \"" + first + "\" (see spoolex --help)");
+  return command(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGINT, StopOnSignal);
+  std::signal(SIGTERM, StopOnSignal);
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const RenderInterrupted&) {
+    std::fputs("spoolex: interrupted; nothing was written\n", stderr);
+    return kExitInterrupted;
+  } catch (const CommandError& error) {
+    std::fprintf(stderr, "spoolex: %s\n", error.what());
+    return kExitBadInput;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "spoolex: %s\n", error.what());
+    return kExitFailure;
+  }
+}
