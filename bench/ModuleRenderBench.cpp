@@ -6,6 +6,8 @@
 // Counters: ns_per_frame is wall time per stereo frame; allocs_per_block counts
 // operator new calls per render call (the module's included).
 #include <benchmark/benchmark.h>
+
+#include "bench/FrameCounters.h"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,8 +56,7 @@ class SilencedStdout {
 
 void SetCounters(benchmark::State& state, long allocations) {
   const double blocks = static_cast<double>(state.iterations());
-  state.counters["ns_per_frame"] =
-      benchmark::Counter(blocks * kFrames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  SetFrameCounters(state, blocks * kFrames, kRate);
   state.counters["allocs_per_block"] = static_cast<double>(allocations) / blocks;
 }
 

@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/FrameCounters.h"
 #include "plugin/tape/TapeModel.h"
 #include "tests/tape/LiteralTapeModel.h"
 
@@ -43,9 +44,7 @@ struct Bench {
 
 void Report(benchmark::State& state, int frames) {
   const double processed = static_cast<double>(state.iterations()) * frames;
-  state.counters["ns_per_frame"] =
-      benchmark::Counter(processed * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["realtime_x"] = benchmark::Counter(processed / kRate, benchmark::Counter::kIsRate);
+  SetFrameCounters(state, processed, kRate);
 }
 
 void BM_TapeModelProcess(benchmark::State& state) {

@@ -17,21 +17,31 @@ double ShelfGainDb(const Dsp::Filter& filter, double hz, double sr) {
 
 }  // namespace
 
-TEST(ParamMapping, HostChangesAreIgnoredButTakeTheLock) {
+TEST(ParamMapping, HostChangesAreAppliedAndTakeTheLock) {
   ScriptedSpoolex plug;
   auto editor = std::make_unique<CountingEditor>();
   CountingEditor* view = editor.get();
   plug.AttachEditor(std::move(editor));
   view->updates.clear();
-  const double inputGain = plug.Tape().inputGain;
-  plug.Param(kInputLevel)->value = 6.0;
-  plug.Param(kDeckType)->value = 4.0;
+  // Automation of the input level with compensation on: heard, coupled, shown.
+  plug.Param(kInputLevel)->value = -9.0;
   plug.HandleParamChange(kInputLevel, kChangeFromHost);
+  EXPECT_EQ(plug.Tape().inputGain, std::exp(-9.0 * kDbToGain));
+  EXPECT_EQ(plug.Param(kOutputLevel)->value, 9.0);
+  EXPECT_EQ(plug.Tape().outputGain, std::exp(9.0 * kDbToGain));
+  EXPECT_GE(view->UpdatesOf(kOutputLevel), 1);
+  plug.Param(kDeckType)->value = 4.0;
   plug.HandleParamChange(kDeckType, kChangeFromHost);
-  EXPECT_EQ(plug.Tape().inputGain, inputGain);
-  EXPECT_EQ(plug.Tape().voicing.deck, 0);
-  EXPECT_TRUE(view->updates.empty());
-  EXPECT_EQ(view->dirtyMarks, 0);
+  EXPECT_EQ(plug.Tape().voicing.deck, 4);
+
+  // What is saved now restores to the same sound.
+  StateChunk saved;
+  plug.SerializeParams(saved);
+  ScriptedSpoolex restored;
+  restored.UnserializeParams(saved, 0);
+  EXPECT_EQ(restored.Tape().inputGain, plug.Tape().inputGain);
+  EXPECT_EQ(restored.Tape().outputGain, plug.Tape().outputGain);
+  EXPECT_EQ(restored.Tape().voicing.deck, 4);
 
   std::atomic<bool> done{false};
   std::unique_lock held(plug.PlugLock());
