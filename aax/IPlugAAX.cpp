@@ -187,7 +187,13 @@ void IPlugAAX::ChangeLatency(int samples) {
 int IPlugAAX::SendMidi(const MidiMessage& /*message*/) { return 0; }
 
 // The editor bridge sizes the host's view; nothing here changes the editor's size.
-void IPlugAAX::ResizeEditor(int /*width*/, int /*height*/) {}
+void IPlugAAX::ResizeEditor(int width, int height) {
+  if (!GetGUI()) return;
+  // Without an open window there is no host view to resize; the editor still follows.
+  if (editorContainer) editorContainer->SetViewSize(AAX_Point{static_cast<float>(height), static_cast<float>(width)});
+  EditorResized();
+  RebindTextLayer();
+}
 
 // ---- State chunks
 

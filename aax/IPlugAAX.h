@@ -6,6 +6,7 @@
 
 #include "aax/AAX_CIPlugParameters.h"
 #include "aax/AAX_VTransport.h"
+#include "aax/AAX_VViewContainer.h"
 #include "core/IPlugBase.h"
 
 class AAX_IParameter;
@@ -53,8 +54,10 @@ class IPlugAAX : public IPlugBase, public AAX_CIPlugParameters {
   double HostTempo() override;
   void HostTimeSignature(int* numerator, int* denominator) override;
   void HostTimeInfo(TimeInfo& info) override;
-  // Editor thread.
+  // Editor thread: asks the open editor's view container for the new size.
   void ResizeEditor(int width, int height) override;
+  // Editor thread: the container of the open editor window, null once it closes.
+  void SetEditorContainer(const AAX_VViewContainer* container) { editorContainer = container; }
   int SendMidi(const MidiMessage& message) override;
 
   // The host identifier of plug-in parameter index; null for an unknown index.
@@ -72,6 +75,7 @@ class IPlugAAX : public IPlugBase, public AAX_CIPlugParameters {
   void ReadHostSampleRate();
 
   AAX_VTransport transport;
+  const AAX_VViewContainer* editorContainer = nullptr;
   std::vector<std::string> paramIds;
   AAX_IParameter* bypassParameter = nullptr;
 };

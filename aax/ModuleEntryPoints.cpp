@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "aax/AAX_CheckedResultError.h"
+#include "aax/AAX_CEffectGUI_IPLUG.h"
 #include "aax/AAX_CIPlugParameters.h"
 #include "aax/AAX_VCollection.h"
 #include "aax/AAX_VHostServices.h"
@@ -25,8 +26,14 @@ IACFUnknown* CreateEffectParameters() {
   return static_cast<AAX_IACFEffectParameters*>(static_cast<AAX_CIPlugParameters*>(plug));
 }
 
-// The editor object comes with the editor bridge; until then there is none.
-IACFUnknown* CreateEffectGUI() { return nullptr; }
+// User-interface thread: a new editor object holding one reference for the host, or null.
+IACFUnknown* CreateEffectGUI() {
+  try {
+    return AAX_CreateEffectGUI();
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 constexpr EffectDescription kSpoolexDescription = {
     "Spoolex\n",

@@ -1,6 +1,7 @@
 #include "host/PluginInstance.h"
 
 #include "aax/interface/AAX_CString.h"
+#include "host/HostEditorContext.h"
 
 PluginInstance::PluginInstance(const HostEffectDescriptor& effect, const HostComponentDescriptor& component,
                                const Options& options)
@@ -12,6 +13,7 @@ PluginInstance::PluginInstance(const HostEffectDescriptor& effect, const HostCom
       transport(MakeHostRef<HostTransport>()),
       hostContext(MakeHostRef<HostInstanceContext>(controller, automation, transport)) {
   if (!component.ProcessProcs().empty()) algorithm = component.ProcessProcs().front().proc;
+  editorProc = effect.Proc(kAAX_ProcPtrEffectGui);
   AAX_CreateObjectProc create = effect.Proc(kAAX_ProcPtrEffectParameters);
   IACFUnknown* created = create ? create() : nullptr;
   if (!created) return;
@@ -31,6 +33,11 @@ PluginInstance::~PluginInstance() {
   Uninitialize();
   automation->Target(nullptr);
   parameters->Release();
+}
+
+std::unique_ptr<HostEditor> PluginInstance::CreateEditor() const {
+  auto context = MakeHostRef<HostEditorContext>(controller, transport, parameters);
+  return std::make_unique<HostEditor>(editorProc, context.Get());
 }
 
 AAX_Result PluginInstance::Initialize() {

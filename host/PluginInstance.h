@@ -11,6 +11,7 @@
 #include "host/HostAutomation.h"
 #include "host/HostComponentDescriptor.h"
 #include "host/HostController.h"
+#include "host/HostEditor.h"
 #include "host/HostEffectDescriptor.h"
 #include "host/HostInstanceContext.h"
 #include "host/HostTransport.h"
@@ -59,6 +60,10 @@ class PluginInstance {
   void* PrepareContext(const float* const* inputs, float* const* outputs, int frames);
   AAX_AlgorithmProc Algorithm() const { return algorithm; }
 
+  // User-interface thread: a new editor object for this instance, initialised
+  // (empty when the effect has none). Release it before the instance's module.
+  std::unique_ptr<HostEditor> CreateEditor() const;
+
   // Parameters by identifier.
   int ParameterCount() const;
   std::string ParameterId(int index) const;
@@ -86,6 +91,7 @@ class PluginInstance {
 
   AAX_IACFEffectParameters* parameters = nullptr;
   AAX_AlgorithmProc algorithm = nullptr;
+  AAX_CreateObjectProc editorProc = nullptr;
   AAX_EStemFormat inputStem;
   AAX_EStemFormat outputStem;
   Options options;
