@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "aax/interface/AAX_UIDs.h"
 #include "host/HostEditor.h"
+#include "host/HostEditorContext.h"
 #include "host/HostViewContainer.h"
 #include "platform/window/HeadlessWindowSystem.h"
 #include "platform/window/WindowMessage.h"
@@ -174,7 +176,7 @@ TEST_F(ModuleEditor, TwoEditorObjectsShowTheSameGraphics) {
     Tick(*container);
     shownByFirst = Picture(*container);
   }
-  EXPECT_EQ(container->EditorWindow(), 0u);  // released with its container still given: closed
+  EXPECT_EQ(container->EditorWindow(), 0u);
 
   auto second = NewEditor();
   ASSERT_EQ(second->ViewSize()->horz, 760.0f);
@@ -211,6 +213,36 @@ TEST_F(ModuleEditor, UninitialiseClosesTheWindowAndLeavesNoGraphics) {
   ASSERT_EQ(editor->Gui().Uninitialize(), kAAX_Success);
   EXPECT_EQ(container->EditorWindow(), 0u);
   EXPECT_FALSE(editor->ViewSize().has_value());
+}
+
+TEST_F(ModuleEditor, EditorObjectReleasedWithItsWindowOpenClosesIt) {
+  IACFUnknown* created = Effect().Proc(kAAX_ProcPtrEffectGui)();
+  ASSERT_NE(created, nullptr);
+  void* found = nullptr;
+  ASSERT_EQ(created->QueryInterface(IID_IAAXEffectGUIV1, &found), 0);
+  created->Release();
+  auto* gui = static_cast<AAX_IACFEffectGUI*>(found);
+  {
+    auto context = MakeHostRef<HostEditorContext>(HostRef<HostController>::Share(&instance->Controller()),
+                                                  HostRef<HostTransport>::Share(&instance->Transport()),
+                                                  &instance->Parameters());
+    ASSERT_EQ(gui->Initialize(context.Get()), kAAX_Success);
+  }
+  auto container = NewContainer();
+  ASSERT_EQ(gui->SetViewContainer(static_cast<AAX_IACFViewContainer*>(container.Get())), kAAX_Success);
+  ASSERT_NE(container->EditorWindow(), 0u);
+  gui->Release();  // neither withdrawn nor uninitialised, as a careless host would
+  EXPECT_EQ(container->EditorWindow(), 0u);
+
+  // The graphics object no longer points at the released editor object.
+  auto editor = NewEditor();
+  auto next = NewContainer();
+  ASSERT_EQ(editor->Show(next), kAAX_Success);
+  Tick(*next);
+  next->TakeMouseDowns(true);
+  Click(*next, kDeckFieldX, kDeckFieldY);
+  EXPECT_EQ(next->MouseDowns().size(), 1u);
+  EXPECT_TRUE(container->MouseDowns().empty());
 }
 
 TEST_F(ModuleEditor, WithoutAControllerNothingIsFound) {
