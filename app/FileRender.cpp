@@ -32,6 +32,8 @@ std::int64_t ReadFull(AudioFileReader& reader, float* interleaved, std::int64_t 
 
 void RequestRenderStop() { stopRequested.store(true); }
 
+bool RenderStopRequested() { return stopRequested.load(); }
+
 FileRenderResult RenderFile(PluginInstance& instance, AudioFileReader& reader, AudioFileWriter* writer,
                             int blockFrames, ProgressBar& progress) {
   const int channels = reader.Channels();

@@ -25,6 +25,8 @@ class RenderInterrupted : public CommandError {
 
 // Signal handler: asks a running render to stop at its next chunk.
 void RequestRenderStop();
+// Whether the user asked to stop (any thread).
+bool RenderStopRequested();
 
 // Reads the whole file through the instance in blocks of blockFrames and
 // writes the result (writer may be null: the audio is then only rendered).
