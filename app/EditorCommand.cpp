@@ -1,24 +1,108 @@
 // spoolex editor [IN]: the editor in a window of the program's own.
 #include <cstdio>
 
+#include "app/AudioFile.h"
 #include "app/CommandError.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/Console.h"
+#include "app/FileRender.h"
+#include "app/InstanceSetup.h"
+#include "app/LoopPlayer.h"
+#include "app/ModuleSession.h"
+#include "host/HostEditor.h"
+#include "host/HostViewContainer.h"
+#include "host/PluginInstance.h"
+#include "platform/window/NativeView.h"
+#include "platform/window/X11WindowSystem.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: spoolex editor [IN] [options]\n"
+    "\n"
+    "Opens the plug-in's editor in a window on the X display. With IN, the audio file\n"
+    "loops through the plug-in in real time (nothing is played aloud), so the meters\n"
+    "and the automatic input level move. Close the window to end.\n"
+    "\n"
+    "options:\n"
+    "  -p, --param NAME=VALUE  set a parameter first, as in spoolex render\n"
+    "  --state FILE            start from a saved state\n"
+    "  --module PATH           the Spoolex.aaxplugin to load\n";
+
+constexpr int kEventWaitMs = 15;
+
+std::vector<float> ReadWholeFile(AudioFileReader& reader) {
+  std::vector<float> audio(static_cast<std::size_t>(reader.Frames() * reader.Channels()));
+  const std::int64_t read = reader.Read(audio.data(), reader.Frames());
+  audio.resize(static_cast<std::size_t>(std::max<std::int64_t>(read, 0) * reader.Channels()));
+  return audio;
+}
+
+}  // namespace
 
 int RunEditorCommand(const std::vector<std::string>& arguments) {
   CommonOptions common;
-  CommandLine line(arguments, "editor");
+  InstanceSettings settings;
+  std::vector<std::string> operands;
   bool help = false;
+  CommandLine line(arguments, "editor");
   while (!line.Done()) {
     const std::string argument = line.Take();
     if (TakeCommonOption(line, argument, common)) continue;
-    if (argument == "-h" || argument == "--help") help = true;
+    if (!line.TookOption()) {
+      operands.push_back(argument);
+    } else if (argument == "-h" || argument == "--help") {
+      help = true;
+    } else if (argument == "-p" || argument == "--param") {
+      settings.edits.push_back(line.ValueOf(argument));
+    } else if (argument == "--state") {
+      settings.stateFile = line.ValueOf(argument);
+    } else {
+      line.Unexpected(argument);
+    }
   }
   Console::Setup(common.verbose);
   if (help) {
-    std::fputs("usage: spoolex editor [IN]\n\nOpens the editor in a window (not available in this build).\n", Console::Out());
+    std::fputs(kHelp, Console::Out());
     return kExitOk;
   }
-  throw CommandError("the editor window is not available in this build yet; use spoolex snapshot for a picture");
+  if (operands.size() > 1) throw CommandError("editor takes at most one audio file (see spoolex editor --help)");
+
+  std::vector<float> loop;
+  int channels = 2;
+  int sampleRate = 48000;
+  if (!operands.empty()) {
+    AudioFileReader reader(operands[0]);
+    if (reader.Channels() != 1 && reader.Channels() != 2) {
+      throw CommandError(operands[0] + " has " + std::to_string(reader.Channels()) +
+                         " channels; spoolex plays mono and stereo files only");
+    }
+    channels = reader.Channels();
+    sampleRate = reader.SampleRate();
+    loop = ReadWholeFile(reader);
+  }
+  ModuleSession session(ModuleSession::Locate(common.modulePath));
+  std::unique_ptr<PluginInstance> instance = session.NewInstance(channels, sampleRate);
+  ApplySettings(*instance, settings);
+
+  HostRef<HostViewContainer> container = HostViewContainer::MakeX11(nullptr, "Spoolex", 760, 450);
+  if (!container || !container->X11()) throw CommandError("cannot open a window: no X display (is DISPLAY set?)");
+  std::unique_ptr<HostEditor> editor = instance->CreateEditor();
+  if (!editor || !editor->Valid()) throw CommandError("this module has no editor to show");
+  if (editor->Show(container) != 0) throw CommandError("the editor could not open its window");
+
+  X11WindowSystem& system = *container->X11();
+  const WindowId window = static_cast<NativeView*>(container->GetNativeView())->window;
+  {
+    std::unique_ptr<LoopPlayer> player;
+    if (!loop.empty()) player = std::make_unique<LoopPlayer>(*instance, std::move(loop), channels, sampleRate);
+    if (!common.quiet) std::fputs("Spoolex editor open; close its window (or press Ctrl-C) to end.\n", Console::Out());
+    std::fflush(Console::Out());
+    while (system.IsWindow(window) && !RenderStopRequested()) system.ProcessEvents(kEventWaitMs);
+  }
+  // The editor closes its window before the container and the instance go.
+  if (system.IsWindow(window)) editor->Withdraw();
+  editor.reset();
+  return kExitOk;
 }
