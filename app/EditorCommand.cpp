@@ -14,6 +14,7 @@
 #include "host/HostViewContainer.h"
 #include "host/PluginInstance.h"
 #include "platform/window/NativeView.h"
+#include "platform/window/WindowMessage.h"
 #include "platform/window/X11WindowSystem.h"
 
 namespace {
@@ -31,6 +32,18 @@ constexpr const char* kHelp =
     "  --module PATH           the Spoolex.aaxplugin to load\n";
 
 constexpr int kEventWaitMs = 15;
+
+// Set when the user closes the program's window; the event loop runs on the main thread only.
+bool windowCloseAsked = false;
+
+// The program's top-level window: closing it ends the program, the rest is the desktop's.
+std::intptr_t ProgramWindowProcedure(WindowSystem& system, WindowId window, WindowMessage& message) {
+  if (message.type == kMsgClose) {
+    windowCloseAsked = true;
+    return 0;
+  }
+  return system.DefaultProcedure(window, message);
+}
 
 std::vector<float> ReadWholeFile(AudioFileReader& reader) {
   std::vector<float> audio(static_cast<std::size_t>(reader.Frames() * reader.Channels()));
@@ -94,15 +107,15 @@ int RunEditorCommand(const std::vector<std::string>& arguments) {
 
   X11WindowSystem& system = *container->X11();
   const WindowId window = static_cast<NativeView*>(container->GetNativeView())->window;
+  system.SetWindowProcedure(window, &ProgramWindowProcedure);
   {
     std::unique_ptr<LoopPlayer> player;
     if (!loop.empty()) player = std::make_unique<LoopPlayer>(*instance, std::move(loop), channels, sampleRate);
     if (!common.quiet) std::fputs("Spoolex editor open; close its window (or press Ctrl-C) to end.\n", Console::Out());
     std::fflush(Console::Out());
-    while (system.IsWindow(window) && !RenderStopRequested()) system.ProcessEvents(kEventWaitMs);
+    while (!windowCloseAsked && system.IsWindow(window) && !RenderStopRequested()) system.ProcessEvents(kEventWaitMs);
   }
   // The editor closes its window before the container and the instance go.
-  if (system.IsWindow(window)) editor->Withdraw();
   editor.reset();
   return kExitOk;
 }
