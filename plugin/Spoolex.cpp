@@ -120,12 +120,11 @@ void Spoolex::ApplyLevel(int changed, int coupled, double& changedGain, double& 
   SendToEditor(kOutputLevel);
 }
 
-void Spoolex::HandleParamChange(int index, int source) {
+// Every source is applied, the host's too: automation must be heard, and a
+// saved state must sound like what was playing when it was saved. The host's
+// echo of an edit made here applies the same value again, which changes nothing.
+void Spoolex::HandleParamChange(int index, int /*source*/) {
   std::lock_guard guard(PlugLock());
-  // Every source is applied, the host's too: automation must be heard, and a
-  // saved state must sound like what was playing when it was saved. The host's
-  // echo of an edit made here applies the same value again, which changes nothing.
-  (void)source;
   const double v = Param(index)->value;
   switch (index) {
     case kInputLevel:
