@@ -37,7 +37,6 @@ TEST_F(EffectGUI, ResizeRequestGoesToTheOpenContainerHeightFirst) {
   std::vector<RecordingEditor::Update> updates;
   plug.AttachEditor(std::make_unique<RecordingEditor>(&updates));
   auto container = MakeHostRef<HostViewContainer>();
-  container->AddRef();  // adopted by the wrapper
   AAX_VViewContainer wrapper(container.Get());
   ASSERT_TRUE(wrapper.IsValid());
 
