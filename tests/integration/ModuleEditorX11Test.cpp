@@ -72,13 +72,13 @@ class ModuleEditorX11 : public ModuleFixture {
     instance.reset();
   }
 
-  // Shows the editor and waits for its first full paint.
+  // Shows the editor and waits for its first paint; 0 when nothing showed.
   WindowId Open() {
     if (editor->Show(container) != kAAX_Success) return 0;
     const WindowId window = container->EditorWindow();
     if (!window) return 0;
     const std::uint32_t unpainted = user->PixelAt(window, 5, 5);
-    display->RunUntil([&] { return user->PixelAt(window, 5, 5) != unpainted; }, kWaitMs);
+    if (!display->RunUntil([&] { return user->PixelAt(window, 5, 5) != unpainted; }, kWaitMs)) return 0;
     display->ProcessEvents(100);
     return window;
   }
