@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/PlotFont.h"
+
 namespace {
 
 constexpr double kMarginLeft = 70.0;
@@ -155,7 +157,7 @@ void DrawPlotPanel(cairo_t* cr, double left, double top, double width, double he
   const double plotTop = top + kMarginTop;
   const double plotWidth = width - kMarginLeft - kMarginRight;
   const double plotHeight = height - kMarginTop - kMarginBottom;
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  if (cairo_font_face_t* face = PlotFontFace()) cairo_set_font_face(cr, face);
   cairo_set_line_width(cr, 1.0);
   DrawGrid(cr, panel, plotLeft, plotTop, plotWidth, plotHeight);
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
