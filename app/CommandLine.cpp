@@ -38,13 +38,14 @@ std::string CommandLine::ValueOf(const std::string& option) {
   return arguments[next - 1];
 }
 
-int CommandLine::IntValueOf(const std::string& option, int minimum) {
+int CommandLine::IntValueOf(const std::string& option, int minimum, int maximum) {
   const std::string text = ValueOf(option);
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno == ERANGE || value < minimum || value > INT_MAX) {
-    throw CommandError(option + " takes a whole number from " + std::to_string(minimum) + " up, not \"" + text + "\"");
+  if (text.empty() || *end != '\0' || errno == ERANGE || value < minimum || value > maximum) {
+    throw CommandError(option + " takes a whole number from " + std::to_string(minimum) + " to " +
+                       std::to_string(maximum) + ", not \"" + text + "\"");
   }
   return static_cast<int>(value);
 }

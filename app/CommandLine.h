@@ -15,8 +15,8 @@ class CommandLine {
   bool TookOption() const { return lastWasOption; }
   // The value that follows the option just taken; throws CommandError when there is none.
   std::string ValueOf(const std::string& option);
-  // A whole number from min up; throws CommandError.
-  int IntValueOf(const std::string& option, int minimum);
+  // A whole number from minimum to maximum; throws CommandError.
+  int IntValueOf(const std::string& option, int minimum, int maximum);
   // Throws CommandError naming the unexpected argument.
   [[noreturn]] void Unexpected(const std::string& argument) const;
   const std::string& Command() const { return command; }
@@ -28,6 +28,10 @@ class CommandLine {
   std::size_t next = 0;
   bool lastWasOption = false;
 };
+
+// Frames per render call that --block accepts: far beyond any host's block,
+// and small enough that the buffers fit in memory.
+inline constexpr int kMaxBlockFrames = 1 << 20;
 
 // Options every command takes.
 struct CommonOptions {

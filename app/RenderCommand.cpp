@@ -31,7 +31,7 @@ constexpr const char* kHelp =
     "                          a number in the parameter's unit; see spoolex params\n"
     "  --state FILE            start from a saved 92-byte state\n"
     "  --save-state FILE       save the state after the settings\n"
-    "  --block N               frames per render call (default 512)\n"
+    "  --block N               frames per render call, 1 to 1048576 (default 512)\n"
     "  --float                 write 32-bit float WAV\n"
     "  -q, --quiet             print nothing but errors\n"
     "  --verbose               show the module's own output\n"
@@ -66,7 +66,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
     } else if (argument == "--save-state") {
       options.saveState = line.ValueOf(argument);
     } else if (argument == "--block") {
-      options.blockFrames = line.IntValueOf(argument, 1);
+      options.blockFrames = line.IntValueOf(argument, 1, kMaxBlockFrames);
     } else if (argument == "--float") {
       options.floatOutput = true;
     } else {

@@ -54,7 +54,7 @@ int RunSnapshotCommand(const std::vector<std::string>& arguments) {
     } else if (argument == "--after") {
       after = line.ValueOf(argument);
     } else if (argument == "--block") {
-      blockFrames = line.IntValueOf(argument, 1);
+      blockFrames = line.IntValueOf(argument, 1, kMaxBlockFrames);
     } else {
       line.Unexpected(argument);
     }
