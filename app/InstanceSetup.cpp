@@ -47,23 +47,29 @@ std::vector<std::uint8_t> ReadStateFile(const std::string& path, const PluginIns
   return bytes;
 }
 
-void WriteStateFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+StagedStateFile::StagedStateFile(const std::string& path, const std::vector<std::uint8_t>& bytes) : path(path) {
   const std::filesystem::path destination(path);
-  const std::string temporary =
-      (destination.parent_path() / ("." + destination.filename().string() + ".spoolex-" + std::to_string(getpid()) + ".tmp"))
-          .string();
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-      std::remove(temporary.c_str());
-      throw CommandError("cannot write the state file " + path);
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  temporary = (destination.parent_path() /
+               ("." + destination.filename().string() + ".spoolex-" + std::to_string(getpid()) + ".tmp"))
+                  .string();
+  std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) {
     std::remove(temporary.c_str());
+    throw CommandError("cannot write the state file " + path);
+  }
+}
+
+StagedStateFile::~StagedStateFile() {
+  if (!committed) std::remove(temporary.c_str());
+}
+
+void StagedStateFile::Commit() {
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     throw CommandError("cannot write the state file " + path + ": " + std::strerror(errno));
   }
+  committed = true;
 }
 
 void ApplySettings(PluginInstance& instance, const InstanceSettings& settings) {

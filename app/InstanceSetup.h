@@ -27,5 +27,20 @@ std::vector<std::uint8_t> SaveState(const PluginInstance& instance);
 // A state file's bytes; throws CommandError when it is missing, of the wrong
 // size or from another product.
 std::vector<std::uint8_t> ReadStateFile(const std::string& path, const PluginInstance& instance);
-// Writes the bytes under a temporary name beside path, then renames.
-void WriteStateFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// A state file written under a temporary name beside its place at once, so a
+// folder that cannot take it shows before any work, and moved into place by
+// Commit. Dropped without Commit, the temporary file is removed.
+class StagedStateFile {
+ public:
+  // Throws CommandError when the file cannot be written.
+  StagedStateFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+  StagedStateFile(const StagedStateFile&) = delete;
+  StagedStateFile& operator=(const StagedStateFile&) = delete;
+  ~StagedStateFile();
+  void Commit();
+
+ private:
+  std::string path;
+  std::string temporary;
+  bool committed = false;
+};

@@ -135,14 +135,15 @@ int RunRenderCommand(const std::vector<std::string>& arguments) {
   ModuleSession session(ModuleSession::Locate(options.common.modulePath));
   std::unique_ptr<PluginInstance> instance = session.NewInstance(reader.Channels(), reader.SampleRate());
   ApplySettings(*instance, options.settings);
-  const std::vector<std::uint8_t> state = SaveState(*instance);
+  std::optional<StagedStateFile> savedState;
+  if (!options.saveState.empty()) savedState.emplace(options.saveState, SaveState(*instance));
 
   AudioFileWriter writer(options.output, options.floatOutput ? kFloatWavFormat : reader.Format(), reader.Channels(),
                          reader.SampleRate());
   ProgressBar progress(!options.common.quiet, reader.Frames(), reader.SampleRate());
   const FileRenderResult result = RenderFile(*instance, reader, &writer, options.blockFrames, progress);
   writer.Commit();
-  if (!options.saveState.empty()) WriteStateFile(options.saveState, state);
+  if (savedState) savedState->Commit();
   if (!options.common.quiet) PrintSummary(options, reader, result, HostEditorAccess(*instance).ReadMeters());
   return kExitOk;
 }

@@ -172,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"StateTooShort", {"render", "@in.wav", "@out.wav", "--state", "@short.bin"}, "has 10 bytes"},
         BadInput{"StateOfAnotherProduct", {"render", "@in.wav", "@out.wav", "--state", "@other.bin"}, "another product"},
         BadInput{"StateMissing", {"render", "@in.wav", "@out.wav", "--state", "@missing.wav"}, "cannot read the state"},
+        BadInput{"SaveStateIntoMissingFolder", {"render", "@in.wav", "@out.wav", "--save-state", "/nonexistent-spoolex/s.bin"},
+                 "cannot write the state file"},
         BadInput{"BlockZero", {"render", "@in.wav", "@out.wav", "--block", "0"}, "whole number from 1 to 1048576"},
         BadInput{"BlockTooLarge", {"render", "@in.wav", "@out.wav", "--block", "2000000"}, "not \"2000000\""},
         BadInput{"UnknownOption", {"render", "@in.wav", "@out.wav", "--fast"}, "unknown option \"--fast\""},
