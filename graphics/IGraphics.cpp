@@ -160,15 +160,15 @@ LICE_IFont* IGraphics::GetCachedFont(TextStyle& style) {
     style.cachedFont = font;
     return font;
   }
-  PlatformFontSpec spec;
-  spec.height = style.size;
-  spec.escapement = style.orientation * 10;
-  spec.orientation = style.orientation * 10;
-  spec.weight = style.style == kTextBold ? 700 : 400;
-  spec.italic = style.style == kTextItalic;
-  spec.quality = FontQualityFor(style.quality);
-  std::snprintf(spec.face, sizeof spec.face, "%s", style.font);
-  std::unique_ptr<PlatformFont> handle = PlatformFont::Create(spec);
+  PlatformFontSpec request;
+  request.height = style.size;
+  request.escapement = style.orientation * 10;
+  request.orientation = style.orientation * 10;
+  request.weight = style.style == kTextBold ? 700 : 400;
+  request.italic = style.style == kTextItalic;
+  request.quality = FontQualityFor(style.quality);
+  std::snprintf(request.face, sizeof request.face, "%s", style.font);
+  std::unique_ptr<PlatformFont> handle = PlatformFont::Create(request);
   if (!handle) return nullptr;
   auto font = std::make_unique<LICE_CachedFont>();
   font->AttachFont(handle.release(), kFontOwnsHandle | kFontPreferPlatform);

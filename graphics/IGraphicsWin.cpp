@@ -406,9 +406,9 @@ PopupMenu* IGraphicsWin::ShowPopupMenu(PopupMenu& menu, const Rect& rect) {
   if (!window) return nullptr;
   WindowSystem& system = *ownView.system;
   if (!menuPainter) {
-    PlatformFontSpec spec;
-    spec.height = kMenuTextHeight;
-    menuPainter = LiceTextPainter::Create(spec);
+    PlatformFontSpec request;
+    request.height = kMenuTextHeight;
+    menuPainter = LiceTextPainter::Create(request);
     if (!menuPainter) return nullptr;
   }
   NativeMenu native;
@@ -439,13 +439,13 @@ void IGraphicsWin::ShowTextEntry(IControl* control, const TextStyle& style, cons
   std::snprintf(font.face, sizeof font.face, "%s", style.font);
   entryPainter = LiceTextPainter::Create(font);
   if (!entryPainter) return;
-  EditBoxSpec spec;
-  spec.rect = WindowRect{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
-  spec.childId = kEntryChildId;
-  spec.align = style.align == kAlignLeft ? kEditAlignLeft : style.align == kAlignRight ? kEditAlignRight
+  EditBoxSpec request;
+  request.rect = WindowRect{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
+  request.childId = kEntryChildId;
+  request.align = style.align == kAlignLeft ? kEditAlignLeft : style.align == kAlignRight ? kEditAlignRight
                                                                                         : kEditAlignCenter;
-  spec.characterLimit = control->TextEntryLength();
-  editWindow = system.CreateEditBox(window, spec, text ? text : "", *entryPainter);
+  request.characterLimit = control->TextEntryLength();
+  editWindow = system.CreateEditBox(window, request, text ? text : "", *entryPainter);
   if (!editWindow) {
     entryPainter.reset();
     return;

@@ -23,8 +23,8 @@ class CanvasBitmap : public LICE_IBitmap {
 
 }  // namespace
 
-std::unique_ptr<LiceTextPainter> LiceTextPainter::Create(const PlatformFontSpec& spec) {
-  std::unique_ptr<PlatformFont> handle = PlatformFont::Create(spec);
+std::unique_ptr<LiceTextPainter> LiceTextPainter::Create(const PlatformFontSpec& request) {
+  std::unique_ptr<PlatformFont> handle = PlatformFont::Create(request);
   if (!handle) return nullptr;
   std::unique_ptr<LiceTextPainter> painter(new LiceTextPainter());
   painter->font.AttachFont(handle.release(), kFontOwnsHandle);

@@ -39,38 +39,38 @@ struct PlatformFont::FreeTypeState {
 };
 
 PlatformFont::PlatformFont(const PlatformFontSpec& newSpec)
-    : spec(newSpec), freeType(std::make_unique<FreeTypeState>()) {}
+    : request(newSpec), freeType(std::make_unique<FreeTypeState>()) {}
 
 PlatformFont::~PlatformFont() = default;
 
-std::unique_ptr<PlatformFont> PlatformFont::Create(const PlatformFontSpec& spec) {
-  if (spec.height <= 0) return nullptr;
+std::unique_ptr<PlatformFont> PlatformFont::Create(const PlatformFontSpec& request) {
+  if (request.height <= 0) return nullptr;
   const ModuleResource* resource = FindModuleResource(nullptr, kEmbeddedFaceId, kResourceTypeRcData);
   if (!resource) return nullptr;
-  std::unique_ptr<PlatformFont> font(new PlatformFont(spec));
+  std::unique_ptr<PlatformFont> font(new PlatformFont(request));
   FreeTypeState& ft = *font->freeType;
   if (FT_Init_FreeType(&ft.library) != 0) return nullptr;
   if (FT_New_Memory_Face(ft.library, resource->bytes, static_cast<FT_Long>(resource->size), 0, &ft.face) != 0) {
     return nullptr;
   }
   const double cellUnits = CellUnits(ft.face);
-  const double emPixels = spec.height * ft.face->units_per_EM / cellUnits;
+  const double emPixels = request.height * ft.face->units_per_EM / cellUnits;
   if (FT_Set_Char_Size(ft.face, 0, static_cast<FT_F26Dot6>(std::lround(emPixels * 64.0)), 72, 72) != 0) {
     return nullptr;
   }
-  font->ascent = static_cast<int>(std::lround(spec.height * AscentUnits(ft.face) / cellUnits));
-  font->descent = spec.height - font->ascent;
+  font->ascent = static_cast<int>(std::lround(request.height * AscentUnits(ft.face) / cellUnits));
+  font->descent = request.height - font->ascent;
   return font;
 }
 
 bool PlatformFont::Render(std::uint32_t character, RenderedGlyph& glyph) {
   FT_Face face = freeType->face;
-  const bool mono = spec.quality == 3;
+  const bool mono = request.quality == 3;
   const FT_Int32 loadFlags = mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT;
   if (FT_Load_Char(face, character, loadFlags) != 0) return false;
   FT_GlyphSlot slot = face->glyph;
-  if (spec.weight >= 600) FT_GlyphSlot_Embolden(slot);
-  if (spec.italic) FT_GlyphSlot_Oblique(slot);
+  if (request.weight >= 600) FT_GlyphSlot_Embolden(slot);
+  if (request.italic) FT_GlyphSlot_Oblique(slot);
   if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return false;
 
   const FT_Bitmap& bitmap = slot->bitmap;

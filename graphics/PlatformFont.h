@@ -33,12 +33,12 @@ struct RenderedGlyph {
 class PlatformFont {
  public:
   // Null when the face cannot be opened or the height is not positive. Any thread.
-  static std::unique_ptr<PlatformFont> Create(const PlatformFontSpec& spec);
+  static std::unique_ptr<PlatformFont> Create(const PlatformFontSpec& request);
   ~PlatformFont();
   PlatformFont(const PlatformFont&) = delete;
   PlatformFont& operator=(const PlatformFont&) = delete;
 
-  const PlatformFontSpec& Spec() const { return spec; }
+  const PlatformFontSpec& Spec() const { return request; }
   int Height() const { return ascent + descent; }
   int Ascent() const { return ascent; }
   int Descent() const { return descent; }
@@ -47,9 +47,9 @@ class PlatformFont {
 
  private:
   struct FreeTypeState;
-  explicit PlatformFont(const PlatformFontSpec& spec);
+  explicit PlatformFont(const PlatformFontSpec& request);
 
-  PlatformFontSpec spec;
+  PlatformFontSpec request;
   int ascent = 0;
   int descent = 0;
   std::unique_ptr<FreeTypeState> freeType;

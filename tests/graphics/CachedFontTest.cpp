@@ -15,9 +15,9 @@ constexpr LICE_pixel kWhite = 0xFFFFFFFF;
 class CachedFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlatformFontSpec spec;
-    spec.height = 15;
-    auto handle = PlatformFont::Create(spec);
+    PlatformFontSpec request;
+    request.height = 15;
+    auto handle = PlatformFont::Create(request);
     ASSERT_TRUE(handle);
     font.AttachFont(handle.release(), kFontOwnsHandle | kFontPreferPlatform);
     font.SetTextColour(0xFF000000);
@@ -140,9 +140,9 @@ TEST_F(CachedFontTest, UnknownAndNonAsciiCharactersAreSafe) {
 
 TEST(PlatformFont, GlyphsComeFromTheEmbeddedArialCompatibleFace) {
   // A cell of 286 pixels makes a 256-pixel em (cell = 2288 of 2048 units).
-  PlatformFontSpec spec;
-  spec.height = 286;
-  auto font = PlatformFont::Create(spec);
+  PlatformFontSpec request;
+  request.height = 286;
+  auto font = PlatformFont::Create(request);
   ASSERT_TRUE(font);
   RenderedGlyph zero;
   ASSERT_TRUE(font->Render('0', zero));
@@ -154,12 +154,12 @@ TEST(PlatformFont, GlyphsComeFromTheEmbeddedArialCompatibleFace) {
 }
 
 TEST(PlatformFont, AnyFaceNameResolvesToTheEmbeddedFace) {
-  PlatformFontSpec spec;
-  spec.height = 12;
-  std::snprintf(spec.face, sizeof spec.face, "%s", "No Such Face");
-  EXPECT_TRUE(PlatformFont::Create(spec));
-  spec.height = 0;
-  EXPECT_FALSE(PlatformFont::Create(spec));
+  PlatformFontSpec request;
+  request.height = 12;
+  std::snprintf(request.face, sizeof request.face, "%s", "No Such Face");
+  EXPECT_TRUE(PlatformFont::Create(request));
+  request.height = 0;
+  EXPECT_FALSE(PlatformFont::Create(request));
 }
 
 }  // namespace
