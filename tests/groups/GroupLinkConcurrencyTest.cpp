@@ -31,7 +31,12 @@ void PollUntil(GroupTestPlug& plug, const std::atomic<bool>& stop) {
 
 // Two members publish and poll at once, each from an editor thread and an
 // audio thread. No change may be lost on the way: once they are quiet and
-// have polled, both hold the group's row, and no mark is left standing.
+// have polled, both hold the group's row and neither waits for a change.
+//
+// The group's own mark may be left standing: a publish sets it after marking
+// the members, so a member that takes the change in between clears the mark
+// just before it is set again. That only makes later polls look at their own
+// pending byte, which is what keeps changes from being lost.
 TEST(GroupLinkConcurrency, MembersEditingAndPollingAtOnceEndInAgreement) {
   GroupTestPlug a("Spoolex");
   GroupTestPlug b("Spoolex");
@@ -59,7 +64,6 @@ TEST(GroupLinkConcurrency, MembersEditingAndPollingAtOnceEndInAgreement) {
   EXPECT_EQ(LoadShared(table.values[kGroup2Index][kDeckType]), a.Value(kDeckType));
   EXPECT_EQ(LoadShared(table.members[0].pending), 0);
   EXPECT_EQ(LoadShared(table.members[1].pending), 0);
-  EXPECT_EQ(LoadShared(table.groupDirty[kGroup2Index]), 0);
 }
 
 // Each trial publishes changes just as the other member's audio thread
