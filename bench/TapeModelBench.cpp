@@ -1,5 +1,6 @@
-// TapeModel::Process on stereo 48 kHz blocks, hiss on, deck 3 ("American 30 IPS"): the one-pass
-// Process against the stage-by-stage reading it must match bit for bit.
+// TapeModel::Process on stereo 48 kHz blocks, hiss on, deck 3 ("American 30 IPS"): the regrouped
+// Process against the stage-by-stage reading it must match bit for bit, and beside them the cost of
+// the C library's erf and tanh calls alone, which every exact reading has to pay.
 //
 // Counters: ns_per_frame is wall time per stereo frame; realtime_x is seconds of 48 kHz audio
 // processed per second of wall time. Each iteration first refills the block from a source signal
@@ -71,8 +72,25 @@ void BM_TapeModelStageByStage(benchmark::State& state) {
   Report(state, b.frames);
 }
 
+// The floor under any exact arrangement: the C library's erf and tanh, once each per sample of both
+// channels, on the source tones (the same range of arguments the saturation and the soft clip see).
+// Nothing else in Process can be traded against these calls without changing the output.
+void BM_CLibrarySaturationCalls(benchmark::State& state) {
+  Bench b(static_cast<int>(state.range(0)), state.range(1) / 100.0);
+  for (auto _ : state) {
+    for (int i = 0; i < b.frames; ++i) {
+      b.left[i] = std::tanh(std::erf(b.srcLeft[i]));
+      b.right[i] = std::tanh(std::erf(b.srcRight[i]));
+    }
+    benchmark::DoNotOptimize(b.left.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state, b.frames);
+}
+
 // Arguments: frames per block, source level in percent (100: tones near -6 dBFS, 0: silence).
 BENCHMARK(BM_TapeModelProcess)->ArgsProduct({{32, 512, 4096}, {100, 0}});
 BENCHMARK(BM_TapeModelStageByStage)->ArgsProduct({{32, 512, 4096}, {100, 0}});
+BENCHMARK(BM_CLibrarySaturationCalls)->ArgsProduct({{512}, {100, 0}});
 
 }  // namespace
