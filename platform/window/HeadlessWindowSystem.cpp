@@ -219,27 +219,9 @@ std::intptr_t HeadlessWindowSystem::DefaultProcedure(WindowId window, WindowMess
     if (message.type == kMsgPaint) w->update = WindowRect{};
     return 0;
   }
-  switch (message.type) {
-    case kMsgChar:
-    case kMsgKeyDown:
-      if (w->edit->HandleDefault(message)) Invalidate(window, nullptr);
-      return 0;
-    case kMsgSetFocus:
-    case kMsgKillFocus:
-      Invalidate(window, nullptr);
-      return 0;
-    case kMsgLButtonDown:
-      SetFocus(window);
-      return 0;
-    case kMsgMouseWheel:
-      // The box has no use for the wheel; its parent may.
-      return Deliver(w->parent, message);
-    case kMsgPaint:
-      PaintEditBox(window, *w);
-      return 0;
-    default:
-      return 0;
-  }
+  if (message.type != kMsgPaint) return EditBoxDefaultAction(*this, window, w->parent, *w->edit, message);
+  PaintEditBox(window, *w);
+  return 0;
 }
 
 void HeadlessWindowSystem::PaintEditBox(WindowId box, Window& w) {

@@ -7,6 +7,7 @@
 #include "platform/window/WindowMessage.h"
 #include "platform/window/WindowTypes.h"
 
+class EditBoxModel;
 class TextPainter;
 
 // Class styles.
@@ -120,3 +121,9 @@ class WindowSystem {
 // The procedure edit boxes start with; it leaves everything to the box's own
 // handling in DefaultProcedure. Kept so a replaced procedure can be restored.
 std::intptr_t EditBoxProcedure(WindowSystem& system, WindowId box, WindowMessage& message);
+
+// What an edit box does by itself with every message but kMsgPaint, alike on every backend: keys
+// and characters edit its text, a change of text or focus repaints it, a click gives it the focus,
+// and the wheel, of no use to it, goes on to its parent (0: none).
+std::intptr_t EditBoxDefaultAction(WindowSystem& system, WindowId box, WindowId parent, EditBoxModel& edit,
+                                   WindowMessage& message);

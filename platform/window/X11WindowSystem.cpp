@@ -447,42 +447,27 @@ std::intptr_t X11WindowSystem::DefaultProcedure(WindowId window, WindowMessage& 
     if (message.type == kMsgPaint) r->update = WindowRect{};
     return 0;
   }
-  switch (message.type) {
-    case kMsgChar:
-    case kMsgKeyDown:
-      if (r->edit->HandleDefault(message)) Invalidate(window, nullptr);
-      return 0;
-    case kMsgSetFocus:
-    case kMsgKillFocus:
-      Invalidate(window, nullptr);
-      return 0;
-    case kMsgLButtonDown:
-      SetFocus(window);
-      return 0;
-    case kMsgMouseWheel:
-      // The box has no use for the wheel; its parent may.
-      return r->parent ? SendMessage(r->parent, message) : 0;
-    case kMsgPaint: {
-      EditColours colours;
-      WindowMessage ask;
-      ask.type = kMsgCtlColorEdit;
-      ask.editBox = window;
-      ask.colours = &colours;
-      SendMessage(r->parent, ask);
-      State::Record* box = x->Find(window);  // asking may have destroyed it
-      if (!box) return 0;
-      const int w = box->rect.Width();
-      const int h = box->rect.Height();
-      box->pixels.assign(static_cast<std::size_t>(w * h), 0);
-      const PixelCanvas canvas{box->pixels.data(), w, h, w};
-      box->edit->Paint(canvas, *box->painter, box->align, colours, x->focus == window);
-      x->Put(window, canvas, WindowRect{0, 0, w, h});
-      box->update = WindowRect{};
-      return 0;
-    }
-    default:
-      return 0;
-  }
+  if (message.type != kMsgPaint) return EditBoxDefaultAction(*this, window, r->parent, *r->edit, message);
+  PaintEditBox(window);
+  return 0;
+}
+
+void X11WindowSystem::PaintEditBox(WindowId window) {
+  EditColours colours;
+  WindowMessage ask;
+  ask.type = kMsgCtlColorEdit;
+  ask.editBox = window;
+  ask.colours = &colours;
+  SendMessage(x->Find(window)->parent, ask);
+  State::Record* box = x->Find(window);  // asking may have destroyed it
+  if (!box) return;
+  const int w = box->rect.Width();
+  const int h = box->rect.Height();
+  box->pixels.assign(static_cast<std::size_t>(w * h), 0);
+  const PixelCanvas canvas{box->pixels.data(), w, h, w};
+  box->edit->Paint(canvas, *box->painter, box->align, colours, x->focus == window);
+  x->Put(window, canvas, WindowRect{0, 0, w, h});
+  box->update = WindowRect{};
 }
 
 void X11WindowSystem::SetTimer(WindowId window, int id, int periodMs) {

@@ -87,6 +87,8 @@ class X11WindowSystem : public WindowSystem {
   void SyncMenuWindows();
   void FireDueTimers();
   void DeliverPendingPaints();
+  // Asks the parent for the colours, then draws the edit box and puts it on screen.
+  void PaintEditBox(WindowId box);
 
   std::unique_ptr<State> x;
 };
