@@ -13,11 +13,11 @@
 #include "platform/window/MenuView.h"
 #include "platform/window/X11WindowSystem.h"
 #include "tests/integration/ModuleFixture.h"
+#include "tests/window/VirtualDisplaySuite.h"
 #include "tests/window/XSession.h"
 
 namespace {
 
-VirtualDisplay* server = nullptr;
 
 constexpr int kWaitMs = 5000;
 const std::string kInputLevelId = "1";
@@ -35,28 +35,13 @@ constexpr Area kBypassArea{641, 36, 24, 24};
 constexpr Area kDeckFieldArea{603, 198, 118, 18};
 constexpr Area kDeckPictureArea{549, 228, 180, 120};
 
-class ModuleEditorX11 : public ModuleFixture {
+class ModuleEditorX11 : public VirtualDisplaySuite<ModuleFixture> {
  protected:
-  static void SetUpTestSuite() {
-    if (!VirtualDisplay::Installed()) return;
-    server = new VirtualDisplay();
-    if (!server->Start()) {
-      delete server;
-      server = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    if (server) server->Stop();
-    delete server;
-    server = nullptr;
-  }
-
   void SetUp() override {
-    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed; the X11 editor test needs it (package xvfb)";
-    ASSERT_NE(server, nullptr) << "Xvfb did not start";
-    ModuleFixture::SetUp();
+    VirtualDisplaySuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     instance = NewInstance(true);
-    container = HostViewContainer::MakeX11(server->Name().c_str(), "Spoolex host", 760, 450);
+    container = HostViewContainer::MakeX11(DisplayName().c_str(), "Spoolex host", 760, 450);
     ASSERT_TRUE(container);
     display = container->X11();
     user = std::make_unique<XUser>(display->XDisplay());
@@ -125,7 +110,7 @@ TEST_F(ModuleEditorX11, BypassKnobDeckMenuAndHissEntryThenCloseAndReopen) {
   const std::vector<std::uint32_t> deckFieldBefore = Pixels(window, kDeckFieldArea);
   const std::vector<std::uint32_t> deckPictureBefore = Pixels(window, kDeckPictureArea);
   std::atomic<bool> picked{false};
-  const std::string displayName = server->Name();
+  const std::string displayName = DisplayName();
   std::thread menuUser(
       [&] { picked = XUser::ClickMenuEntry(displayName, "spoolex-menu", MenuView::kBorder, 8, 4, 10000); });
   user->Press(window, 1, 662, 207);

@@ -10,11 +10,11 @@
 #include "platform/window/NativeView.h"
 #include "platform/window/X11WindowSystem.h"
 #include "tests/window/WindowTestEditor.h"
+#include "tests/window/VirtualDisplaySuite.h"
 #include "tests/window/XSession.h"
 
 namespace {
 
-VirtualDisplay* server = nullptr;
 std::vector<WindowMessage>* hostMessages = nullptr;
 
 std::intptr_t RecordingHostProcedure(WindowSystem& system, WindowId window, WindowMessage& message) {
@@ -26,26 +26,12 @@ std::intptr_t RecordingHostProcedure(WindowSystem& system, WindowId window, Wind
 
 // The test editor in a host window on a virtual X server, driven by events
 // sent to its windows; what it shows is read back from the server.
-class X11Editor : public ::testing::Test {
+class X11Editor : public VirtualDisplaySuite<> {
  protected:
-  static void SetUpTestSuite() {
-    if (!VirtualDisplay::Installed()) return;
-    server = new VirtualDisplay();
-    if (!server->Start()) {
-      delete server;
-      server = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    if (server) server->Stop();
-    delete server;
-    server = nullptr;
-  }
-
   void SetUp() override {
-    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed; the X11 window test needs it (package xvfb)";
-    ASSERT_NE(server, nullptr) << "Xvfb did not start";
-    desktop = std::make_unique<X11WindowSystem>(server->Name().c_str());
+    VirtualDisplaySuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    desktop = std::make_unique<X11WindowSystem>(DisplayName().c_str());
     ASSERT_TRUE(desktop->IsOpen());
     user = std::make_unique<XUser>(desktop->XDisplay());
     hostMessages = &received;
@@ -115,7 +101,7 @@ TEST_F(X11Editor, EditorWindowTakesClicksDragsMenusEntriesAndKeysAndReopens) {
 
   // Pick the sixth deck from the deck menu, as a user with a connection of their own.
   std::atomic<bool> picked{false};
-  const std::string displayName = server->Name();
+  const std::string displayName = DisplayName();
   std::thread menuUser([&] { picked = XUser::ClickMenuEntry(displayName, "spoolex-menu", MenuView::kBorder, 8, 5, 10000); });
   user->Press(window, 3, kDeckRect.left + 5, kDeckRect.top + 5);
   user->Release(window, 3, kDeckRect.left + 5, kDeckRect.top + 5);
@@ -179,7 +165,7 @@ TEST_F(X11Editor, ClosingWithAnOpenEntryDropsItAndAForeignParentWorks) {
   EXPECT_FALSE(desktop->IsWindow(box));
 
   // A parent made by another client: the editor opens inside it all the same.
-  void* other = XUser::Open(server->Name());
+  void* other = XUser::Open(DisplayName());
   ASSERT_NE(other, nullptr);
   const WindowId foreign = XUser::CreateForeignWindow(other, 800, 500);
   NativeView foreignView{desktop.get(), foreign};
