@@ -9,7 +9,7 @@
 
 #include "app/CommandError.h"
 
-AudioFileReader::AudioFileReader(const std::string& path) {
+AudioFileReader::AudioFileReader(const std::string& path) : path(path) {
   if (!std::filesystem::exists(path)) throw CommandError("cannot read " + path + ": no such file");
   file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) throw CommandError("cannot read " + path + ": " + sf_strerror(nullptr));
@@ -21,6 +21,12 @@ AudioFileReader::~AudioFileReader() {
 
 std::int64_t AudioFileReader::Read(float* interleaved, std::int64_t frames) {
   return sf_readf_float(file, interleaved, frames);
+}
+
+void AudioFileReader::RequireMonoOrStereo(const char* verb) const {
+  if (Channels() == 1 || Channels() == 2) return;
+  throw CommandError(path + " has " + std::to_string(Channels()) + " channels; spoolex " + verb +
+                     " mono and stereo files only");
 }
 
 AudioFileWriter::AudioFileWriter(const std::string& path, int format, int channels, int sampleRate) : path(path) {

@@ -21,8 +21,11 @@ class AudioFileReader {
   int Format() const { return info.format; }
   // Reads up to frames frames, interleaved; returns how many were read.
   std::int64_t Read(float* interleaved, std::int64_t frames);
+  // Throws CommandError unless the file is mono or stereo; verb says what spoolex would do with it.
+  void RequireMonoOrStereo(const char* verb) const;
 
  private:
+  std::string path;
   SF_INFO info{};
   SNDFILE* file = nullptr;
 };

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/CommandError.h"
+#include "app/Console.h"
 
 CommandLine::CommandLine(const std::vector<std::string>& given, std::string command) : command(std::move(command)) {
   bool operandsOnly = false;
@@ -63,8 +65,17 @@ bool TakeCommonOption(CommandLine& line, const std::string& argument, CommonOpti
     options.verbose = true;
   } else if (argument == "-q" || argument == "--quiet") {
     options.quiet = true;
+  } else if (argument == "-h" || argument == "--help") {
+    options.help = true;
   } else {
     return false;
   }
+  return true;
+}
+
+bool ShowHelpInstead(const CommonOptions& options, const char* help) {
+  Console::Setup(options.verbose);
+  if (!options.help) return false;
+  std::fputs(help, Console::Out());
   return true;
 }

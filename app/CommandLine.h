@@ -38,7 +38,12 @@ struct CommonOptions {
   std::string modulePath;  // --module
   bool verbose = false;    // --verbose: the module's own output shows
   bool quiet = false;      // -q: nothing but errors
+  bool help = false;       // -h: the command's help instead of its work
 };
 
 // Takes an option every command shares; false when argument is not one.
 bool TakeCommonOption(CommandLine& line, const std::string& argument, CommonOptions& options);
+
+// Sets the console up for the options; when help was asked for, prints help and returns true,
+// and the command has nothing more to do.
+bool ShowHelpInstead(const CommonOptions& options, const char* help);

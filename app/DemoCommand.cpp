@@ -78,25 +78,15 @@ std::unique_ptr<PluginInstance> RenderDemo(const ModuleSession& session, const s
 
 int RunDemoCommand(const std::vector<std::string>& arguments) {
   CommonOptions common;
-  bool help = false;
   std::vector<std::string> operands;
   CommandLine line(arguments, "demo");
   while (!line.Done()) {
     const std::string argument = line.Take();
     if (TakeCommonOption(line, argument, common)) continue;
-    if (!line.TookOption()) {
-      operands.push_back(argument);
-    } else if (argument == "-h" || argument == "--help") {
-      help = true;
-    } else {
-      line.Unexpected(argument);
-    }
+    if (line.TookOption()) line.Unexpected(argument);
+    operands.push_back(argument);
   }
-  Console::Setup(common.verbose);
-  if (help) {
-    std::fputs(kHelp, Console::Out());
-    return kExitOk;
-  }
+  if (ShowHelpInstead(common, kHelp)) return kExitOk;
   if (operands.size() > 1) throw CommandError("demo takes at most one folder (see spoolex demo --help)");
   const std::filesystem::path folder = operands.empty() ? "spoolex-demo" : operands[0];
   ModuleSession session(ModuleSession::Locate(common.modulePath));

@@ -58,28 +58,15 @@ int RunEditorCommand(const std::vector<std::string>& arguments) {
   CommonOptions common;
   InstanceSettings settings;
   std::vector<std::string> operands;
-  bool help = false;
   CommandLine line(arguments, "editor");
   while (!line.Done()) {
     const std::string argument = line.Take();
     if (TakeCommonOption(line, argument, common)) continue;
-    if (!line.TookOption()) {
-      operands.push_back(argument);
-    } else if (argument == "-h" || argument == "--help") {
-      help = true;
-    } else if (argument == "-p" || argument == "--param") {
-      settings.edits.push_back(line.ValueOf(argument));
-    } else if (argument == "--state") {
-      settings.stateFile = line.ValueOf(argument);
-    } else {
-      line.Unexpected(argument);
-    }
+    if (TakeSettingsOption(line, argument, settings)) continue;
+    if (line.TookOption()) line.Unexpected(argument);
+    operands.push_back(argument);
   }
-  Console::Setup(common.verbose);
-  if (help) {
-    std::fputs(kHelp, Console::Out());
-    return kExitOk;
-  }
+  if (ShowHelpInstead(common, kHelp)) return kExitOk;
   if (operands.size() > 1) throw CommandError("editor takes at most one audio file (see spoolex editor --help)");
 
   std::vector<float> loop;
@@ -87,10 +74,7 @@ int RunEditorCommand(const std::vector<std::string>& arguments) {
   int sampleRate = 48000;
   if (!operands.empty()) {
     AudioFileReader reader(operands[0]);
-    if (reader.Channels() != 1 && reader.Channels() != 2) {
-      throw CommandError(operands[0] + " has " + std::to_string(reader.Channels()) +
-                         " channels; spoolex plays mono and stereo files only");
-    }
+    reader.RequireMonoOrStereo("plays");
     channels = reader.Channels();
     sampleRate = reader.SampleRate();
     loop = ReadWholeFile(reader);

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "app/CommandError.h"
+#include "app/CommandLine.h"
 #include "host/HostEditorAccess.h"
 #include "host/PluginInstance.h"
 
@@ -93,4 +94,16 @@ void ApplySettings(PluginInstance& instance, const InstanceSettings& settings) {
       throw CommandError("the module refused the value " + edit.valueText + " for parameter " + edit.id);
     }
   }
+}
+
+bool TakeSettingsOption(CommandLine& line, const std::string& argument, InstanceSettings& settings) {
+  if (!line.TookOption()) return false;
+  if (argument == "-p" || argument == "--param") {
+    settings.edits.push_back(line.ValueOf(argument));
+  } else if (argument == "--state") {
+    settings.stateFile = line.ValueOf(argument);
+  } else {
+    return false;
+  }
+  return true;
 }

@@ -6,6 +6,7 @@
 
 #include "app/ParameterCatalog.h"
 
+class CommandLine;
 class PluginInstance;
 
 // Settings put into an instance before it renders, in the order the command
@@ -20,6 +21,9 @@ struct InstanceSettings {
 // and applies each edit as the editor would. Throws CommandError.
 // Main thread.
 void ApplySettings(PluginInstance& instance, const InstanceSettings& settings);
+
+// Takes -p/--param NAME=VALUE and --state FILE into settings; false when argument is neither.
+bool TakeSettingsOption(CommandLine& line, const std::string& argument, InstanceSettings& settings);
 
 // The instance's state chunk data, as --save-state writes it.
 std::vector<std::uint8_t> SaveState(const PluginInstance& instance);

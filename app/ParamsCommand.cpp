@@ -27,23 +27,13 @@ std::string Unit(const ParameterInfo& parameter) {
 
 int RunParamsCommand(const std::vector<std::string>& arguments) {
   CommonOptions common;
-  bool help = false;
   CommandLine line(arguments, "params");
   while (!line.Done()) {
     const std::string argument = line.Take();
-    if (TakeCommonOption(line, argument, common)) continue;
-    if (argument == "-h" || argument == "--help") {
-      help = true;
-    } else {
-      line.Unexpected(argument);
-    }
+    if (!TakeCommonOption(line, argument, common)) line.Unexpected(argument);
   }
-  Console::Setup(common.verbose);
+  if (ShowHelpInstead(common, kHelp)) return kExitOk;
   std::FILE* out = Console::Out();
-  if (help) {
-    std::fputs(kHelp, out);
-    return kExitOk;
-  }
   ModuleSession session(ModuleSession::Locate(common.modulePath));
   const std::unique_ptr<PluginInstance> instance = session.NewInstance(2, 48000.0);
   const ParameterCatalog catalog(*instance);

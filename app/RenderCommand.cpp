@@ -45,7 +45,6 @@ struct RenderOptions {
   std::string saveState;
   int blockFrames = 512;
   bool floatOutput = false;
-  bool help = false;
 };
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
@@ -55,14 +54,9 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   while (!line.Done()) {
     const std::string argument = line.Take();
     if (TakeCommonOption(line, argument, options.common)) continue;
+    if (TakeSettingsOption(line, argument, options.settings)) continue;
     if (!line.TookOption()) {
       operands.push_back(argument);
-    } else if (argument == "-h" || argument == "--help") {
-      options.help = true;
-    } else if (argument == "-p" || argument == "--param") {
-      options.settings.edits.push_back(line.ValueOf(argument));
-    } else if (argument == "--state") {
-      options.settings.stateFile = line.ValueOf(argument);
     } else if (argument == "--save-state") {
       options.saveState = line.ValueOf(argument);
     } else if (argument == "--block") {
@@ -73,7 +67,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       line.Unexpected(argument);
     }
   }
-  if (options.help) return options;
+  if (options.common.help) return options;
   if (operands.size() != 2) throw CommandError("render needs IN and OUT (see spoolex render --help)");
   options.input = operands[0];
   options.output = operands[1];
@@ -122,16 +116,9 @@ void PrintSummary(const RenderOptions& options, const AudioFileReader& reader, c
 
 int RunRenderCommand(const std::vector<std::string>& arguments) {
   const RenderOptions options = ParseRenderOptions(arguments);
-  Console::Setup(options.common.verbose);
-  if (options.help) {
-    std::fputs(kHelp, Console::Out());
-    return kExitOk;
-  }
+  if (ShowHelpInstead(options.common, kHelp)) return kExitOk;
   AudioFileReader reader(options.input);
-  if (reader.Channels() != 1 && reader.Channels() != 2) {
-    throw CommandError(options.input + " has " + std::to_string(reader.Channels()) +
-                       " channels; spoolex renders mono and stereo files only");
-  }
+  reader.RequireMonoOrStereo("renders");
   ModuleSession session(ModuleSession::Locate(options.common.modulePath));
   std::unique_ptr<PluginInstance> instance = session.NewInstance(reader.Channels(), reader.SampleRate());
   ApplySettings(*instance, options.settings);

@@ -37,20 +37,14 @@ int RunSnapshotCommand(const std::vector<std::string>& arguments) {
   InstanceSettings settings;
   std::string after;
   int blockFrames = 512;
-  bool help = false;
   std::vector<std::string> operands;
   CommandLine line(arguments, "snapshot");
   while (!line.Done()) {
     const std::string argument = line.Take();
     if (TakeCommonOption(line, argument, common)) continue;
+    if (TakeSettingsOption(line, argument, settings)) continue;
     if (!line.TookOption()) {
       operands.push_back(argument);
-    } else if (argument == "-h" || argument == "--help") {
-      help = true;
-    } else if (argument == "-p" || argument == "--param") {
-      settings.edits.push_back(line.ValueOf(argument));
-    } else if (argument == "--state") {
-      settings.stateFile = line.ValueOf(argument);
     } else if (argument == "--after") {
       after = line.ValueOf(argument);
     } else if (argument == "--block") {
@@ -59,21 +53,14 @@ int RunSnapshotCommand(const std::vector<std::string>& arguments) {
       line.Unexpected(argument);
     }
   }
-  Console::Setup(common.verbose);
-  if (help) {
-    std::fputs(kHelp, Console::Out());
-    return kExitOk;
-  }
+  if (ShowHelpInstead(common, kHelp)) return kExitOk;
   if (operands.size() != 1) throw CommandError("snapshot needs one OUT.png (see spoolex snapshot --help)");
   const std::string& output = operands[0];
 
   std::unique_ptr<AudioFileReader> reader;
   if (!after.empty()) {
     reader = std::make_unique<AudioFileReader>(after);
-    if (reader->Channels() != 1 && reader->Channels() != 2) {
-      throw CommandError(after + " has " + std::to_string(reader->Channels()) +
-                         " channels; spoolex renders mono and stereo files only");
-    }
+    reader->RequireMonoOrStereo("renders");
   }
   ModuleSession session(ModuleSession::Locate(common.modulePath));
   const int channels = reader ? reader->Channels() : 2;
