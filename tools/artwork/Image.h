@@ -56,4 +56,20 @@ class SavedState {
   cairo_t* cr;
 };
 
+// A strip of frames cells of width x height stacked top to bottom, frame 0 first:
+// drawFrame(cr, frame) draws each cell clipped to it, with the origin at its top left.
+template <class DrawFrame>
+Image DrawFrames(int width, int height, int frames, DrawFrame drawFrame) {
+  Image image(width, height * frames);
+  Context cr(image);
+  for (int frame = 0; frame < frames; ++frame) {
+    SavedState state(cr);
+    cairo_rectangle(cr, 0, frame * height, width, height);
+    cairo_clip(cr);
+    cairo_translate(cr, 0, frame * height);
+    drawFrame(cr, frame);
+  }
+  return image;
+}
+
 }  // namespace artwork

@@ -110,19 +110,12 @@ Image DrawKnobStrip() {
     Skirt(cr);
     SpunCap(cr);
   }
-  Image image(s.width, s.height * s.frames);
-  Context cr(image);
-  for (int frame = 0; frame < s.frames; ++frame) {
-    SavedState state(cr);
-    cairo_rectangle(cr, 0, frame * s.height, s.width, s.height);
-    cairo_clip(cr);
-    cairo_translate(cr, 0, frame * s.height);
+  return DrawFrames(s.width, s.height, s.frames, [&](const Context& cr, int frame) {
     // The light stays put while the knob turns: only the dot moves.
     cairo_set_source_surface(cr, body.Surface(), 0, 0);
     cairo_paint(cr);
     Dot(cr, kFirstDeg + kSpanDeg * frame / (s.frames - 1));
-  }
-  return image;
+  });
 }
 
 }  // namespace artwork

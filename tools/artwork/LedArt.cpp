@@ -49,19 +49,12 @@ void Light(cairo_t* cr, double brightness) {
 
 Image DrawLedStrip(const Image& face) {
   const layout::StripSize& s = layout::kLed;
-  Image image(s.width, s.height * s.frames);
-  Context cr(image);
-  for (int frame = 0; frame < s.frames; ++frame) {
-    SavedState state(cr);
-    cairo_rectangle(cr, 0, frame * s.height, s.width, s.height);
-    cairo_clip(cr);
-    cairo_translate(cr, 0, frame * s.height);
+  return DrawFrames(s.width, s.height, s.frames, [&](const Context& cr, int frame) {
     // The meter face around the light, so the frame is whole whichever way it is blended.
     cairo_set_source_surface(cr, face.Surface(), -kFaceX, -kFaceY);
     cairo_paint(cr);
     Light(cr, static_cast<double>(frame) / (s.frames - 1));
-  }
-  return image;
+  });
 }
 
 }  // namespace artwork

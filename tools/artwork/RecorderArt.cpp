@@ -336,18 +336,11 @@ void AmericanMultitrack(cairo_t* cr) {
 
 Image DrawRecorderStrip() {
   const layout::StripSize& s = layout::kRecorders;
-  Image image(s.width, s.height * s.frames);
-  Context cr(image);
   void (*const machines[])(cairo_t*) = {JapaneseDeck, AmericanConsole, SwissDeck, AmericanMultitrack};
-  for (int frame = 0; frame < s.frames; ++frame) {
-    SavedState state(cr);
-    cairo_rectangle(cr, 0, frame * s.height, s.width, s.height);
-    cairo_clip(cr);
-    cairo_translate(cr, 0, frame * s.height);
+  return DrawFrames(s.width, s.height, s.frames, [&](const Context& cr, int frame) {
     Backdrop(cr);
     machines[frame](cr);
-  }
-  return image;
+  });
 }
 
 }  // namespace artwork

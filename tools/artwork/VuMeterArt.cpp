@@ -203,21 +203,14 @@ Image DrawVuFace(const TextPainter& text) {
 
 Image DrawVuMeterStrip(const Image& face) {
   const layout::StripSize& s = layout::kVuMeter;
-  Image image(s.width, s.height * s.frames);
-  Context cr(image);
-  for (int frame = 0; frame < s.frames; ++frame) {
-    SavedState state(cr);
-    cairo_rectangle(cr, 0, frame * s.height, s.width, s.height);
-    cairo_clip(cr);
-    cairo_translate(cr, 0, frame * s.height);
+  return DrawFrames(s.width, s.height, s.frames, [&](const Context& cr, int frame) {
     cairo_set_source_surface(cr, face.Surface(), 0, 0);
     cairo_paint(cr);
     cairo_rectangle(cr, kFaceInset, kFaceInset, s.width - 2 * kFaceInset, s.height - 2 * kFaceInset);
     cairo_clip(cr);
     Needle(cr, static_cast<double>(frame) / (s.frames - 1));
     PivotHood(cr);
-  }
-  return image;
+  });
 }
 
 }  // namespace artwork
