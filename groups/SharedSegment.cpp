@@ -15,9 +15,6 @@ namespace {
 
 constexpr unsigned char kMagic[4] = {'S', 'M', 'E', 'M'};
 constexpr std::size_t kSizeOffset = 8;
-// A creation that finds the name taken goes back to opening; a few rounds
-// cover another process creating and going away in between.
-constexpr int kAttempts = 3;
 
 void ReportInvalidHeader(const char* name, std::uint64_t size) {
   std::fprintf(stderr, "shmem(\"%s\", %lld) failed: invalid header\n", name, static_cast<long long>(size));
@@ -43,24 +40,19 @@ SharedSegment* SharedSegment::Open(const char* name, std::uint64_t size, DataIni
   if (name == nullptr || size > std::numeric_limits<std::size_t>::max() - kHeaderBytes) return nullptr;
   SharedSegmentPtr segment(new (std::nothrow) SharedSegment(name, size));
   if (!segment) return nullptr;
-  const std::string systemName = SharedMemory::SystemName(name);
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    SharedMemory::Outcome outcome = SharedMemory::Outcome::kFailed;
-    segment->mapping = SharedMemory::OpenExisting(systemName, &outcome);
-    if (segment->mapping) return segment->AttachExisting() ? segment.release() : nullptr;
-    if (outcome == SharedMemory::Outcome::kForeignOwner) {
-      ReportForeignOwner(name, size);
-      return nullptr;
-    }
-    if (outcome != SharedMemory::Outcome::kMissing) return nullptr;
-
-    segment->mapping = SharedMemory::CreateExclusive(systemName, size + kHeaderBytes, &outcome);
-    if (segment->mapping) {
+  SharedMemory::Outcome outcome = SharedMemory::Outcome::kFailed;
+  segment->mapping = SharedMemory::OpenOrCreate(SharedMemory::SystemName(name), size + kHeaderBytes, &outcome);
+  switch (outcome) {
+    case SharedMemory::Outcome::kOpened:
+      return segment->AttachExisting() ? segment.release() : nullptr;
+    case SharedMemory::Outcome::kCreated:
       segment->created = true;
       return segment->AttachCreated(initialise) ? segment.release() : nullptr;
-    }
-    // Someone else created it since we looked: open theirs and check its header.
-    if (outcome != SharedMemory::Outcome::kExists) return nullptr;
+    case SharedMemory::Outcome::kForeignOwner:
+      ReportForeignOwner(name, size);
+      return nullptr;
+    case SharedMemory::Outcome::kFailed:
+      return nullptr;
   }
   return nullptr;
 } catch (...) {

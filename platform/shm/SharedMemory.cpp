@@ -24,11 +24,8 @@ int FlockRetrying(int fd, int operation) {
 }
 
 SharedMemory::Outcome OutcomeOfOpenError(int error) {
-  if (error == ENOENT) return SharedMemory::Outcome::kMissing;
-  if (error == EEXIST) return SharedMemory::Outcome::kExists;
   // Our own objects are 0600 and ours; one we may not open is another user's.
-  if (error == EACCES) return SharedMemory::Outcome::kForeignOwner;
-  return SharedMemory::Outcome::kFailed;
+  return error == EACCES ? SharedMemory::Outcome::kForeignOwner : SharedMemory::Outcome::kFailed;
 }
 
 bool StillNamed(int fd) {
@@ -36,11 +33,13 @@ bool StillNamed(int fd) {
   return fstat(fd, &info) == 0 && info.st_nlink > 0;
 }
 
+}  // namespace
+
 // Holds the companion object's exclusive lock for the length of one open,
 // create or close, so that no process sees another halfway through. The last
 // holder of the segment removes the companion too; whoever was waiting on the
 // removed one finds it unnamed and takes the next.
-class NameGuard {
+class SharedMemory::NameGuard {
  public:
   explicit NameGuard(const std::string& systemName) : guardName(systemName + ".lock") {
     for (int attempt = 0; attempt < kAttempts && !held; ++attempt) TryToTake();
@@ -89,6 +88,8 @@ class NameGuard {
   SharedMemory::Outcome failure = SharedMemory::Outcome::kFailed;
 };
 
+namespace {
+
 std::unique_ptr<SharedMemory> GiveUp(int fd, SharedMemory::Outcome reason, SharedMemory::Outcome* outcome) {
   close(fd);
   *outcome = reason;
@@ -103,74 +104,83 @@ std::string SharedMemory::SystemName(const char* name) {
   return std::string("/") + space + "." + std::to_string(geteuid()) + "." + (name ? name : "");
 }
 
-std::unique_ptr<SharedMemory> SharedMemory::OpenExisting(const std::string& systemName, Outcome* outcome) {
-  NameGuard guard(systemName);
-  if (!guard.Held()) {
-    *outcome = guard.Failure();
+// Looking and creating happen under one hold of the name's guard, so no process of ours can
+// create or remove the object in between; a creator keeps the guard until Ready.
+std::unique_ptr<SharedMemory> SharedMemory::OpenOrCreate(const std::string& systemName, std::size_t bytes,
+                                                         Outcome* outcome) {
+  auto guard = std::make_unique<NameGuard>(systemName);
+  if (!guard->Held()) {
+    *outcome = guard->Failure();
     return nullptr;
   }
-  const int fd = shm_open(systemName.c_str(), O_RDWR, 0);
-  if (fd < 0) {
-    *outcome = OutcomeOfOpenError(errno);
-    return nullptr;
+  *outcome = Outcome::kFailed;
+  for (int round = 0; round < 2; ++round) {
+    const int existing = shm_open(systemName.c_str(), O_RDWR, 0);
+    if (existing >= 0) {
+      bool leftover = false;
+      if (std::unique_ptr<SharedMemory> live = TakeIfLive(systemName, existing, leftover, outcome)) return live;
+      if (!leftover) return nullptr;
+    } else if (errno != ENOENT) {
+      *outcome = OutcomeOfOpenError(errno);
+      return nullptr;
+    }
+    const int fd = shm_open(systemName.c_str(), O_RDWR | O_CREAT | O_EXCL, kOwnerOnly);
+    if (fd >= 0) return FinishCreation(systemName, fd, bytes, std::move(guard), outcome);
+    // Made meanwhile by a program that does not take the guard: opened and checked like any other.
+    if (errno != EEXIST) break;
   }
+  *outcome = Outcome::kFailed;
+  return nullptr;
+}
+
+// Holds fd's object when some holder keeps it alive. A leftover of holders that have gone is
+// removed instead and reported through leftover, for the caller to make the object anew.
+std::unique_ptr<SharedMemory> SharedMemory::TakeIfLive(const std::string& systemName, int fd, bool& leftover,
+                                                       Outcome* outcome) {
   struct stat info {};
   if (fstat(fd, &info) != 0) return GiveUp(fd, Outcome::kFailed, outcome);
   if (!OwnedByUs(info)) return GiveUp(fd, Outcome::kForeignOwner, outcome);
-  // Nobody holds it: what is left of holders that have gone, not a live object.
+  // Every holder takes its lock before it lets go of the guard and keeps it until it has the
+  // guard again to leave, so an object nobody locks while we hold the guard is a leftover.
   if (FlockRetrying(fd, LOCK_EX | LOCK_NB) == 0) {
     shm_unlink(systemName.c_str());
-    close(fd);
-    *outcome = Outcome::kMissing;
-    return nullptr;
+    leftover = true;
+    return GiveUp(fd, Outcome::kFailed, outcome);
   }
-  if (errno != EWOULDBLOCK) return GiveUp(fd, Outcome::kFailed, outcome);
-  // Waits while a creator is still filling it in; a creator that gave up has removed it.
-  if (FlockRetrying(fd, LOCK_SH) != 0 || fstat(fd, &info) != 0) return GiveUp(fd, Outcome::kFailed, outcome);
-  if (info.st_nlink == 0) return GiveUp(fd, Outcome::kMissing, outcome);
+  if (errno != EWOULDBLOCK || FlockRetrying(fd, LOCK_SH) != 0) return GiveUp(fd, Outcome::kFailed, outcome);
   *outcome = Outcome::kOpened;
-  return std::unique_ptr<SharedMemory>(
-      new SharedMemory(systemName, fd, static_cast<std::size_t>(info.st_size), false));
+  return std::unique_ptr<SharedMemory>(new SharedMemory(systemName, fd, static_cast<std::size_t>(info.st_size)));
 }
 
-std::unique_ptr<SharedMemory> SharedMemory::CreateExclusive(const std::string& systemName, std::size_t bytes,
-                                                            Outcome* outcome) {
-  NameGuard guard(systemName);
-  if (!guard.Held()) {
-    *outcome = guard.Failure();
-    return nullptr;
-  }
-  const int fd = shm_open(systemName.c_str(), O_RDWR | O_CREAT | O_EXCL, kOwnerOnly);
-  if (fd < 0) {
-    *outcome = OutcomeOfOpenError(errno);
-    if (*outcome == Outcome::kForeignOwner) *outcome = Outcome::kFailed;
-    return nullptr;
-  }
+std::unique_ptr<SharedMemory> SharedMemory::FinishCreation(const std::string& systemName, int fd, std::size_t bytes,
+                                                           std::unique_ptr<NameGuard> guard, Outcome* outcome) {
   // The umask may have narrowed the mode; 0600 exactly is what we promise.
   if (fchmod(fd, kOwnerOnly) != 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0 ||
-      FlockRetrying(fd, LOCK_EX | LOCK_NB) != 0) {
+      FlockRetrying(fd, LOCK_SH) != 0) {
     shm_unlink(systemName.c_str());
-    close(fd);
-    *outcome = Outcome::kFailed;
-    return nullptr;
+    return GiveUp(fd, Outcome::kFailed, outcome);
   }
   *outcome = Outcome::kCreated;
-  return std::unique_ptr<SharedMemory>(new SharedMemory(systemName, fd, bytes, true));
+  auto created = std::unique_ptr<SharedMemory>(new SharedMemory(systemName, fd, bytes));
+  created->creationGuard = std::move(guard);
+  return created;
 }
 
-SharedMemory::SharedMemory(std::string newSystemName, int newFd, std::size_t newObjectBytes, bool newExclusive)
-    : systemName(std::move(newSystemName)), fd(newFd), objectBytes(newObjectBytes), exclusive(newExclusive) {}
+SharedMemory::SharedMemory(std::string newSystemName, int newFd, std::size_t newObjectBytes)
+    : systemName(std::move(newSystemName)), fd(newFd), objectBytes(newObjectBytes) {}
 
 SharedMemory::~SharedMemory() {
   if (view != nullptr) munmap(view, viewBytes);
-  if (exclusive) {
-    // Never made ready, so no one else has it: remove it without waiting for the guard,
-    // which an opener may hold while it waits for us.
-    if (StillNamed(fd)) shm_unlink(systemName.c_str());
+  if (creationGuard) {
+    // Never made ready, so no one else has it: it goes with us, and its guard with it.
+    shm_unlink(systemName.c_str());
+    creationGuard->Remove();
     close(fd);
     return;
   }
   NameGuard guard(systemName);
+  // Only the last holder gets the exclusive lock. A failed attempt may drop our shared lock, which
+  // is harmless: we are leaving, and the guard keeps openers out until we have.
   if (guard.Held() && FlockRetrying(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd)) {
     shm_unlink(systemName.c_str());
     guard.Remove();
@@ -187,8 +197,4 @@ void* SharedMemory::Map(std::size_t bytes) {
   return view;
 }
 
-void SharedMemory::Ready() {
-  if (!exclusive) return;
-  FlockRetrying(fd, LOCK_SH);
-  exclusive = false;
-}
+void SharedMemory::Ready() { creationGuard.reset(); }

@@ -11,7 +11,8 @@
 //
 // Holding is a shared advisory lock on the object's descriptor; opening,
 // creating and closing are serialised across processes by an exclusive lock on
-// a companion object ("<name>.lock"). Objects are made with mode 0600, and an
+// a companion object ("<name>.lock"), which a creator keeps until its object is
+// ready. Objects are made with mode 0600, and an
 // object of the right name owned by another user is refused.
 //
 // Constructing thread only (opening, mapping, closing); the mapped bytes are the
@@ -19,10 +20,8 @@
 class SharedMemory {
  public:
   enum class Outcome {
-    kOpened,        // OpenExisting found a live object
-    kCreated,       // CreateExclusive made a new object
-    kMissing,       // no live object of that name
-    kExists,        // CreateExclusive found the name taken
+    kOpened,        // a live object was found
+    kCreated,       // a new object was made
     kForeignOwner,  // the object or its companion belongs to another user
     kFailed,        // rights, resources or a bad name
   };
@@ -31,12 +30,11 @@ class SharedMemory {
   // SPOOLEX_SHM_NAMESPACE replaces "Local" so test runs keep apart.
   static std::string SystemName(const char* name);
 
-  // Opens the live object of this name; null with the reason otherwise.
-  static std::unique_ptr<SharedMemory> OpenExisting(const std::string& systemName, Outcome* outcome);
-  // Creates the object exclusively, `bytes` long and zero-filled. Openers wait
-  // until the creator calls Ready, so they never see it half made.
-  static std::unique_ptr<SharedMemory> CreateExclusive(const std::string& systemName, std::size_t bytes,
-                                                       Outcome* outcome);
+  // Opens the live object of this name, or creates it `bytes` long and zero-filled when there is
+  // none (a leftover of holders that have gone is removed first). A creator fills the object in
+  // and calls Ready; until then every other process's open waits, so none sees it half made.
+  static std::unique_ptr<SharedMemory> OpenOrCreate(const std::string& systemName, std::size_t bytes,
+                                                    Outcome* outcome);
 
   SharedMemory(const SharedMemory&) = delete;
   SharedMemory& operator=(const SharedMemory&) = delete;
@@ -52,12 +50,19 @@ class SharedMemory {
   void Ready();
 
  private:
-  SharedMemory(std::string systemName, int fd, std::size_t objectBytes, bool exclusive);
+  class NameGuard;
+
+  SharedMemory(std::string systemName, int fd, std::size_t objectBytes);
+  static std::unique_ptr<SharedMemory> TakeIfLive(const std::string& systemName, int fd, bool& leftover,
+                                                  Outcome* outcome);
+  static std::unique_ptr<SharedMemory> FinishCreation(const std::string& systemName, int fd, std::size_t bytes,
+                                                      std::unique_ptr<NameGuard> guard, Outcome* outcome);
 
   std::string systemName;
   int fd;
   std::size_t objectBytes;
-  bool exclusive;
+  // A creator's hold on the name until Ready.
+  std::unique_ptr<NameGuard> creationGuard;
   void* view = nullptr;
   std::size_t viewBytes = 0;
 };

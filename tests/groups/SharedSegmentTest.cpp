@@ -122,8 +122,8 @@ class ForeignContent : public testing::Test {
  protected:
   void Hold(std::size_t bytes, const char* content) {
     SharedMemory::Outcome outcome;
-    object = SharedMemory::CreateExclusive(SharedMemory::SystemName("Spoolex"), bytes, &outcome);
-    ASSERT_NE(object, nullptr);
+    object = SharedMemory::OpenOrCreate(SharedMemory::SystemName("Spoolex"), bytes, &outcome);
+    ASSERT_EQ(outcome, SharedMemory::Outcome::kCreated);
     auto* view = static_cast<char*>(object->Map(bytes));
     ASSERT_NE(view, nullptr);
     std::memcpy(view, content, std::min(bytes, std::strlen(content)));
@@ -148,8 +148,8 @@ TEST_F(ForeignContent, InvalidHeaderIsReported) {
     Hold(c.bytes, c.content);
     EXPECT_EQ(StderrOfFailingOpen("Spoolex", kTableBytes), "shmem(\"Spoolex\", 34336) failed: invalid header\n");
     SharedMemory::Outcome outcome;
-    EXPECT_NE(SharedMemory::OpenExisting(SharedMemory::SystemName("Spoolex"), &outcome), nullptr)
-        << "a refused object is left to its holder";
+    EXPECT_NE(SharedMemory::OpenOrCreate(SharedMemory::SystemName("Spoolex"), 1, &outcome), nullptr);
+    EXPECT_EQ(outcome, SharedMemory::Outcome::kOpened) << "a refused object is left to its holder";
     object.reset();
   }
 }
@@ -159,8 +159,8 @@ TEST_F(ForeignContent, HeaderPromisingMoreThanTheObjectHoldsIsInvalid) {
   const std::uint64_t claimed = kTableBytes;
   header.append(reinterpret_cast<const char*>(&claimed), 8);
   SharedMemory::Outcome outcome;
-  object = SharedMemory::CreateExclusive(SharedMemory::SystemName("Spoolex"), 200, &outcome);
-  ASSERT_NE(object, nullptr);
+  object = SharedMemory::OpenOrCreate(SharedMemory::SystemName("Spoolex"), 200, &outcome);
+  ASSERT_EQ(outcome, SharedMemory::Outcome::kCreated);
   std::memcpy(object->Map(200), header.data(), header.size());
   object->Ready();
   EXPECT_EQ(StderrOfFailingOpen("Spoolex", kTableBytes), "shmem(\"Spoolex\", 34336) failed: invalid header\n");
