@@ -121,11 +121,7 @@ class EditorCommandTest : public ::testing::Test {
   void SetUp() override {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(server.Start());
-    // The server resets when its probing client leaves; connections wait for that.
-    for (int attempt = 0; attempt < 100 && !display; ++attempt) {
-      display = static_cast<Display*>(XUser::Open(server.Name()));
-      if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    display = static_cast<Display*>(XUser::Open(server.Name()));
     ASSERT_NE(display, nullptr);
   }
   void TearDown() override {

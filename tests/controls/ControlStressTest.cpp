@@ -35,21 +35,26 @@ TEST_F(ControlStress, MeterValuesWrittenWhileTheEditorDraws) {
   Add<IKnobMultiControlText>(24, 212, kTestInput, knob, style, true, kTextBelow, -10);
   Attach();
 
+  // The audio side goes on until the editor has painted a number of times while it was writing,
+  // however the two threads happen to be scheduled; its last block sets every meter to full.
   constexpr int kBlocks = 4000;
+  constexpr int kPaintsWhileWriting = 20;
+  std::atomic<int> paints{0};
   std::atomic<bool> done{false};
   std::thread audio([&] {
-    for (int block = 0; block < kBlocks; ++block) {
+    for (int block = 0;; ++block) {
+      const bool last = block >= kBlocks && paints.load() >= kPaintsWhileWriting;
       std::lock_guard guard(plug.PlugLock());
       const double level = (block % 100) / 99.0;
-      for (int m : meters) graphics->GetControl(m)->SetValueFromPlugin(block == kBlocks - 1 ? 1.0 : level);
+      for (int m : meters) graphics->GetControl(m)->SetValueFromPlugin(last ? 1.0 : level);
       plug.Param(kTestInput)->value = -18.0 + (block % 37);
       graphics->UpdateParameterControls(kTestInput, plug.Param(kTestInput)->value, false);
       graphics->UpdateParameterControls(kTestBypass, block % 2, true);
+      if (last) break;
     }
     done.store(true);
   });
 
-  int paints = 0;
   while (!done.load()) {
     Rect area{};
     if (graphics->CollectDirty(area)) {
@@ -59,7 +64,6 @@ TEST_F(ControlStress, MeterValuesWrittenWhileTheEditorDraws) {
     std::this_thread::yield();
   }
   audio.join();
-  EXPECT_GT(paints, 0);
 
   // The last values reach the screen, and then the editor falls quiet.
   for (int tick = 0; tick < 2; ++tick) {

@@ -1,14 +1,15 @@
 #include "tests/window/XSession.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,23 @@ void SendPointer(Display* d, Window w, int type, unsigned button, int x, int y, 
   XFlush(d);
 }
 
+// Digits up to the first newline from fd, waiting at most timeoutMs in all; empty when none came.
+std::string ReadLine(int fd, int timeoutMs) {
+  std::string line;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd wait{fd, POLLIN, 0};
+    if (poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 1))) <= 0) continue;
+    char c = 0;
+    if (read(fd, &c, 1) != 1) return "";  // the server went away
+    if (c == '\n') return line;
+    if (c < '0' || c > '9') return "";
+    line += c;
+  }
+  return "";
+}
+
 }  // namespace
 
 bool VirtualDisplay::Installed() {
@@ -61,27 +79,14 @@ bool VirtualDisplay::Installed() {
   return false;
 }
 
+// The server picks a free display number itself and writes it to our pipe once it takes
+// connections, so parallel tests never race for a number or poll for readiness. It does not reset
+// when its last client leaves, so a connection never meets a server in the middle of a reset.
 bool VirtualDisplay::Start() {
-  for (int n = 91; n < 250; ++n) {
-    if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-        std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-      continue;
-    }
-    if (TryStart(n)) return true;
-  }
-  return false;
-}
-
-void VirtualDisplay::Stop() {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  pid = -1;
-}
-
-bool VirtualDisplay::TryStart(int n) {
-  const std::string display = ":" + std::to_string(n);
-  std::vector<std::string> args{"Xvfb", display, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"};
+  int ready[2];
+  if (pipe(ready) != 0) return false;
+  std::vector<std::string> args{"Xvfb",  "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp",
+                                "-noreset", "-screen",  "0",                     "1280x1024x24"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -89,25 +94,31 @@ bool VirtualDisplay::TryStart(int n) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, ready[0]);
   pid_t child = -1;
   const int failed = posix_spawnp(&child, "Xvfb", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed) return false;
-  pid = child;
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) {  // another server took the number first
-      pid = -1;
-      return false;
-    }
-    if (Display* d = XOpenDisplay(display.c_str())) {
-      XCloseDisplay(d);
-      name = display;
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  close(ready[1]);
+  if (failed) {
+    close(ready[0]);
+    return false;
   }
-  Stop();
-  return false;
+  pid = child;
+  const std::string number = ReadLine(ready[0], 20000);
+  close(ready[0]);
+  if (number.empty()) {
+    Stop();
+    return false;
+  }
+  name = ":" + number;
+  return true;
+}
+
+void VirtualDisplay::Stop() {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
 }
 
 void XUser::Press(WindowId window, int button, int x, int y, unsigned held) {

@@ -5,7 +5,7 @@
 
 #include "platform/window/WindowTypes.h"
 
-// A virtual X server of the test's own, started on a display number nobody uses.
+// A virtual X server of the test's own, on a display number nobody else uses.
 class VirtualDisplay {
  public:
   VirtualDisplay() = default;
@@ -16,7 +16,6 @@ class VirtualDisplay {
   const std::string& Name() const { return name; }
 
  private:
-  bool TryStart(int number);
   int pid = -1;
   std::string name;
 };
