@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "plugin/tape/HissGenerator.h"
+#include "plugin/tape/LaggedLoop.h"
 #include "plugin/tape/StereoMeters.h"
 #include "plugin/tape/VuScale.h"
 
@@ -126,26 +127,33 @@ void TapeModel::Process(double* const* channels, int frames) {
 // passes over the block without changing a bit, as long as each stage sees the samples in order and
 // the hiss draws keep theirs. Each pass carries both channels in one Double2 and runs several
 // stages, so the recursions of different filters overlap instead of each waiting on its own previous
-// sample; the costly erf and tanh sit where nothing in their pass waits on them.
+// sample. In each pass the costly erf or tanh calls trail the filters by a few frames, so they work
+// on samples that are long finished while the filters' recursions run on.
 void TapeModel::ProcessPiece(double* left, double* right, int frames) {
   SaturationPass(left, right, frames);
   static constexpr auto kVoicingPasses = VoicingPasses(std::make_index_sequence<16>());
   (this->*kVoicingPasses[voicing.ShelfMask() | (hissOn ? 8 : 0)])(left, right, frames);
 }
 
-// Input gain, both meters, pre-emphasis, bias shelf and saturation.
+// Input gain, both meters, pre-emphasis and bias shelf; the saturation trails them by kCallLag frames.
 void TapeModel::SaturationPass(double* left, double* right, int frames) {
   const Double2 inGain = {inputGain, inputGain};
   StereoMeters meters{{vuStage1[0], vuStage1[1]}, {vuStage2[0], vuStage2[1]}, {clipFollower[0], clipFollower[1]}};
   Dsp::StereoBiquadRun pre = preEmphasis->StartRun();
   Dsp::StereoBiquadRun bias = biasShelf->StartRun();
-  for (int i = 0; i < frames; ++i) {
-    Double2 x = Double2{left[i], right[i]} * inGain;
-    meters.Step(x);
-    x = bias.Step(pre.Step(x));
-    left[i] = std::erf(x[0]);
-    right[i] = std::erf(x[1]);
-  }
+  RunLagged(
+      frames, kCallLag,
+      [&](int i) {
+        Double2 x = Double2{left[i], right[i]} * inGain;
+        meters.Step(x);
+        x = bias.Step(pre.Step(x));
+        left[i] = x[0];
+        right[i] = x[1];
+      },
+      [&](int j) {
+        left[j] = std::erf(left[j]);
+        right[j] = std::erf(right[j]);
+      });
   meters.vu1.StoreInto(vuStage1[0], vuStage1[1]);
   meters.vu2.StoreInto(vuStage2[0], vuStage2[1]);
   meters.clip.StoreInto(clipFollower[0], clipFollower[1]);
@@ -157,7 +165,8 @@ void TapeModel::SaturationPass(double* left, double* right, int frames) {
   biasShelf->FinishRun(bias);
 }
 
-// De-emphasis and the voicing's filters; then the soft clip and trim, the hiss and the output gain.
+// De-emphasis and the voicing's filters; trailing them by kCallLag frames, the soft clip and trim,
+// the hiss and the output gain.
 template <bool kHiss, int kShelves>
 void TapeModel::VoicingPass(double* left, double* right, int frames) {
   const Double2 outGain = {outputGain, outputGain};
@@ -168,26 +177,28 @@ void TapeModel::VoicingPass(double* left, double* right, int frames) {
   std::uint32_t random = kHiss ? HissGenerator::ThreadState() : 0u;
   double* const noiseL = noiseLeft.get();
   double* const noiseR = noiseRight.get();
-  for (int i = 0; i < frames; ++i) {
-    const Double2 x = deck.Filter<kShelves>(de.Step(Double2{left[i], right[i]}));
-    left[i] = x[0];
-    right[i] = x[1];
-  }
-  for (int i = 0; i < frames; ++i) {
-    Double2 x = deck.SoftClipAndTrim(Double2{left[i], right[i]});
-    if constexpr (kHiss) {
-      // Left and right take alternate draws, frame by frame.
-      const double drawnLeft = HissGenerator::Noise(HissGenerator::Draw(random));
-      const double drawnRight = HissGenerator::Noise(HissGenerator::Draw(random));
-      const Double2 noise = hiss.Step(Double2{noiseLevel * drawnLeft, noiseLevel * drawnRight});
-      noiseL[i] = noise[0];
-      noiseR[i] = noise[1];
-      x = x + noise;
-    }
-    x = x * outGain;
-    left[i] = x[0];
-    right[i] = x[1];
-  }
+  RunLagged(
+      frames, kCallLag,
+      [&](int i) {
+        const Double2 x = deck.Filter<kShelves>(de.Step(Double2{left[i], right[i]}));
+        left[i] = x[0];
+        right[i] = x[1];
+      },
+      [&](int j) {
+        Double2 x = deck.SoftClipAndTrim(Double2{left[j], right[j]});
+        if constexpr (kHiss) {
+          // Left and right take alternate draws, frame by frame.
+          const double drawnLeft = HissGenerator::Noise(HissGenerator::Draw(random));
+          const double drawnRight = HissGenerator::Noise(HissGenerator::Draw(random));
+          const Double2 noise = hiss.Step(Double2{noiseLevel * drawnLeft, noiseLevel * drawnRight});
+          noiseL[j] = noise[0];
+          noiseR[j] = noise[1];
+          x = x + noise;
+        }
+        x = x * outGain;
+        left[j] = x[0];
+        right[j] = x[1];
+      });
   deEmphasis->FinishRun(de);
   voicing.FinishRun(deck);
   if constexpr (kHiss) {

@@ -66,6 +66,9 @@ class TapeModel {
   std::array<EnvelopeFollower, 2> clipFollower;
 
  private:
+  // How many frames the erf and tanh calls trail the filters of their pass.
+  static constexpr int kCallLag = 8;
+
   void ProcessPiece(double* left, double* right, int frames);
   void SaturationPass(double* left, double* right, int frames);
   template <bool kHiss, int kShelves>

@@ -5,7 +5,7 @@
 #include "plugin/tape/TapeModel.h"
 
 // The signal chain read literally: every stage over the whole block, both channels, before the next.
-// TapeModel::Process runs all stages in one pass per frame and must give exactly these numbers.
+// TapeModel::Process regroups the stages into two passes and must give exactly these numbers.
 inline void ProcessLiterally(TapeModel& model, double* const* channels, int frames) {
   for (int c = 1; c >= 0; --c)
     for (int i = 0; i < frames; ++i) channels[c][i] = channels[c][i] * model.inputGain;

@@ -190,9 +190,9 @@ Outcome Render(const EquivalenceCase& c, const std::vector<int>& blocks, Process
 
 class TapeModelEquivalence : public testing::TestWithParam<EquivalenceCase> {};
 
-// The one-pass Process must give bit for bit what the stage-by-stage reading gives: audio, meters
+// The regrouped Process must give bit for bit what the stage-by-stage reading gives: audio, meters
 // and the hiss draws taken.
-TEST_P(TapeModelEquivalence, OnePassMatchesTheLiteralChainBitForBit) {
+TEST_P(TapeModelEquivalence, RegroupedProcessMatchesTheLiteralChainBitForBit) {
   const EquivalenceCase& c = GetParam();
   const std::vector<int> blocks = {512, 1, 37, 4096, 8192, 64};
   const Outcome literal = Render(c, blocks, ProcessLiterally);
