@@ -21,7 +21,7 @@ bool IsOn(const IPlugParam& param) { return param.value >= 0.5; }
 }  // namespace
 
 Spoolex::Spoolex(const InstanceInfo& info, EditorGraphicsFactory makeGraphics)
-    : IPlugAAX(info, kNumParams, "1-1 2-2", 1, "Spoolex", "", "Velkor", kVersion,
+    : PluginFormatBase(info, kNumParams, "1-1 2-2", 1, "Spoolex", "", "Velkor", kVersion,
                FourCharCode("Spxl"), FourCharCode("Vlkr"), 0, false),
       tape(std::make_unique<TapeModel>()) {
   DefineParameters();
@@ -29,7 +29,7 @@ Spoolex::Spoolex(const InstanceInfo& info, EditorGraphicsFactory makeGraphics)
   groupLink = std::make_unique<GroupLink>(this, "Spoolex");
   groupLink->SetLinkedList(static_cast<int>(kLinkedParams.size()), kLinkedParams.data());
   tape->voicing.SelectDeck(static_cast<int>(Param(kDeckType)->value));
-  BuildEditor(makeGraphics);
+  if (makeGraphics) BuildEditor(makeGraphics);
   // The single preset holds the default state.
   StoreDefaultPreset("-", 1);
 }
@@ -40,24 +40,31 @@ Spoolex::~Spoolex() {
   tape.reset();
 }
 
+// Formats without an in-process editor discard both bodies, so they never link the graphics.
 void Spoolex::BuildEditor(EditorGraphicsFactory makeGraphics) {
-  // Every binary carries its own resources, so the module handle takes no part in finding them.
-  constexpr ModuleHandle kThisModule = nullptr;
-  SpoolexEditor editor = BuildSpoolexEditor(*this, makeGraphics(this, kThisModule), kThisModule);
-  meterControls = editor.meterControls;
-  deckPictureControl = editor.deckPictureControl;
-  // Creates the draw bitmap, gives every control its parameter's value and binds the text layer.
-  AttachEditor(std::move(editor.graphics));
-  // The first value a control receives is taken without a redraw; giving the meters
-  // their rest values now lets the first processed block repaint them.
-  SendMetersToEditor();
-  ShowDeckPicture(static_cast<int>(Param(kDeckType)->value));
+  if constexpr (kFormatHostsEditor) {
+    // Every binary carries its own resources, so the module handle takes no part in finding them.
+    constexpr ModuleHandle kThisModule = nullptr;
+    SpoolexEditor editor = BuildSpoolexEditor(*this, makeGraphics(this, kThisModule), kThisModule);
+    meterControls = editor.meterControls;
+    deckPictureControl = editor.deckPictureControl;
+    // Creates the draw bitmap, gives every control its parameter's value and binds the text layer.
+    AttachEditor(std::move(editor.graphics));
+    // The first value a control receives is taken without a redraw; giving the meters
+    // their rest values now lets the first processed block repaint them.
+    SendMetersToEditor();
+    ShowDeckPicture(static_cast<int>(Param(kDeckType)->value));
+  }
 }
 
 IControl* Spoolex::EditorControl(int index) const {
-  // A stand-in editor without controls (tests) simply has none to drive.
-  auto* graphics = dynamic_cast<IGraphics*>(GetGUI());
-  return graphics ? graphics->GetControl(index) : nullptr;
+  if constexpr (kFormatHostsEditor) {
+    // A stand-in editor without controls (tests) simply has none to drive.
+    auto* graphics = dynamic_cast<IGraphics*>(GetGUI());
+    return graphics ? graphics->GetControl(index) : nullptr;
+  } else {
+    return nullptr;
+  }
 }
 
 void Spoolex::ShowDeckPicture(int deck) {
@@ -228,8 +235,8 @@ void Spoolex::ProcessBlock(double** inputs, double** outputs, int frames) {
   SendMetersToEditor();
 }
 
-IPlugAAX* CreateInstance() {
+PluginFormatBase* CreateInstance(const InstanceInfo& info) {
   static std::mutex factoryLock;  // created once, thread-safe
   std::lock_guard guard(factoryLock);
-  return new (std::nothrow) Spoolex(InstanceInfo{});
+  return new (std::nothrow) Spoolex(info);
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "aax/IPlugAAX.h"
+#include "PluginFormat.h"
 #include "core/TimeInfo.h"
 #include "groups/GroupLink.h"
 #include "plugin/AutoInputDetector.h"
@@ -12,13 +12,24 @@
 
 class IControl;
 
+// The editor's graphics factory of the format this plug-in is compiled for:
+// none where the host keeps the editor in a binary of its own.
+constexpr EditorGraphicsFactory FormatEditorGraphics() {
+  if constexpr (kFormatHostsEditor) {
+    return MakeEditorGraphics;
+  } else {
+    return nullptr;
+  }
+}
+
 // The tape machine plug-in: eleven parameters, the tape model, the automatic
-// input level, the instance group and the editor.
-class Spoolex : public IPlugAAX {
+// input level, the instance group and the editor. It is compiled once per host
+// format, over that format's base (PluginFormatBase, from PluginFormat.h).
+class Spoolex : public PluginFormatBase {
  public:
   // makeGraphics makes the editor's graphics object; tests pass one whose
-  // window operations they can script.
-  explicit Spoolex(const InstanceInfo& info, EditorGraphicsFactory makeGraphics = MakeEditorGraphics);
+  // window operations they can script. Formats without an in-process editor take none.
+  explicit Spoolex(const InstanceInfo& info, EditorGraphicsFactory makeGraphics = FormatEditorGraphics());
   ~Spoolex() override;
 
   // Host thread at initialisation, or the audio thread when the block size changes.
@@ -62,7 +73,7 @@ class Spoolex : public IPlugAAX {
   std::unique_ptr<TapeModel> tape;
 };
 
-// Module entry code, on whichever host thread asks for a new effect instance:
+// Entry code of the format, on whichever host thread asks for a new instance:
 // builds one Spoolex at a time under a process-wide factory lock. Null when
 // allocation fails.
-IPlugAAX* CreateInstance();
+PluginFormatBase* CreateInstance(const InstanceInfo& info = InstanceInfo{});

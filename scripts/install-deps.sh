@@ -8,6 +8,9 @@ packages=(
   libcairo2-dev libfreetype-dev libpng-dev zlib1g-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
   xvfb xauth fonts-liberation2
+  # LV2: headers and validator, a host library for the tests, editor embedding,
+  # and the hosts the tests load the bundle in
+  lv2-dev sordi liblilv-dev lilv-utils libsuil-dev jalv jackd2 lv2file sox xdotool
 )
 
 missing=()
