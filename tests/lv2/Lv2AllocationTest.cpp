@@ -18,8 +18,6 @@ TEST(Lv2RunAllocation, RunAllocatesNothing) {
     std::vector<float> left(20000, 0.25f), right(20000, -0.25f), outLeft(20000), outRight(20000);
     const float* inputs[] = {left.data(), right.data()};
     float* outputs[] = {outLeft.data(), outRight.data()};
-    instance.Set("group", 3);
-    instance.Run(inputs, outputs, 64);  // joins the group: allowed to allocate once
     int step = 0;
     for (int frames : {0, 1, 13, 512, 8193, 20000}) {
       for (bool autoInput : {false, true}) {
@@ -27,6 +25,7 @@ TEST(Lv2RunAllocation, RunAllocatesNothing) {
         instance.Set("deck_type", static_cast<float>(step % 8));
         instance.Set("input_level", static_cast<float>(step % 5));
         instance.Set("enabled", (step % 3) ? 1.0f : 0.0f);
+        instance.Set("group", static_cast<float>(step % 3));
         instance.SendSpeed((step % 2) ? 1.0f : 0.0f);
         ++step;
         EXPECT_EQ(AllocationsDuring([&] { instance.Run(inputs, outputs, static_cast<std::uint32_t>(frames)); }), 0)

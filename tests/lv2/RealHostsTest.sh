@@ -5,10 +5,12 @@
 #   lv2file        renders a file that equals `spoolex render` of the same settings;
 #   jalv           (console, on JACK's dummy back end) loads the stereo plug-in,
 #                  takes a control change, reports it on the output port and exits cleanly.
-# Usage: RealHostsTest.sh BUNDLE_DIR SPOOLEX_PROGRAM
+#   cmake --install puts the bundle where lv2ls finds it.
+# Usage: RealHostsTest.sh BUNDLE_DIR SPOOLEX_PROGRAM BUILD_DIR
 set -euo pipefail
 bundle=$1
 spoolex=$2
+build=$3
 work=$(mktemp -d)
 jack_pid=
 cleanup() {
@@ -27,9 +29,13 @@ echo "-- lv2_validate"
 lv2_validate "$bundle"/*.ttl >"$work/validate.log" 2>&1 || { cat "$work/validate.log"; fail "lv2_validate"; }
 grep -q "Found 0 errors" "$work/validate.log" || { cat "$work/validate.log"; fail "lv2_validate reported errors"; }
 
-echo "-- lv2ls"
+echo "-- lv2ls, from the build and once installed"
 listed=$(lv2ls 2>/dev/null | grep -c '^urn:velkor:spoolex') || true
-[ "$listed" = 2 ] || fail "lv2ls lists $listed Spoolex plug-ins, not 2"
+[ "$listed" = 2 ] || fail "lv2ls lists $listed Spoolex plug-ins from the build, not 2"
+cmake --install "$build" --component lv2 --prefix "$work/prefix" >/dev/null
+[ -f "$work/prefix/lib/lv2/Spoolex.lv2/manifest.ttl" ] || fail "cmake --install did not put the bundle under lib/lv2"
+listed=$(LV2_PATH=$work/prefix/lib/lv2 lv2ls 2>/dev/null | grep -c '^urn:velkor:spoolex') || true
+[ "$listed" = 2 ] || fail "lv2ls lists $listed installed Spoolex plug-ins, not 2"
 
 echo "-- lv2file against spoolex render"
 sox -n -r 48000 -c 2 -b 32 -e float "$work/in.wav" synth 0.5 sine 440 sine 97 vol 0.7
