@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -38,6 +39,26 @@ constexpr const char* kPrefixes =
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+// Starting points shipped with the bundle. They set no "Group": applying one
+// never takes a track out of its link group.
+struct PresetValue {
+  SpoolexParam param;
+  double value;
+};
+
+struct Preset {
+  const char* id;
+  const char* label;
+  std::initializer_list<PresetValue> values;
+};
+
+const Preset kPresets[] = {
+    {"warm_15_ips", "Warm 15 IPS",
+     {{kInputLevel, 4.0}, {kDeckType, 2.0}, {kBiasLevel, 1.0}, {kHiss, 1.0}, {kHissLevel, -80.0}}},
+    {"clean_30_ips", "Clean 30 IPS",
+     {{kInputLevel, 0.0}, {kDeckType, 5.0}, {kBiasLevel, 0.0}, {kHiss, 0.0}}},
+};
 
 constexpr const char* kMaker = "urn:velkor";
 constexpr const char* kLicence = "urn:velkor:license:proprietary";
@@ -188,13 +209,43 @@ void WritePlugin(std::ostream& out, const Variant& variant) {
   out << "\n";
 }
 
+std::string PresetUri(const Variant& variant, const Preset& preset) {
+  return std::string(variant.uri) + ":preset:" + preset.id;
+}
+
 std::string Manifest(const std::string& binary) {
   std::ostringstream out;
   out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+      << "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
       << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n";
   for (const Variant& variant : kVariants) {
     out << "<" << variant.uri << ">\n  a lv2:Plugin ;\n  lv2:binary <" << binary
         << "> ;\n  rdfs:seeAlso <spoolex.ttl> .\n\n";
+    for (const Preset& preset : kPresets) {
+      out << "<" << PresetUri(variant, preset) << ">\n  a pset:Preset ;\n  lv2:appliesTo <" << variant.uri
+          << "> ;\n  rdfs:seeAlso <presets.ttl> .\n\n";
+    }
+  }
+  return out.str();
+}
+
+std::string Presets() {
+  std::ostringstream out;
+  out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+      << "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+      << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n";
+  for (const Variant& variant : kVariants) {
+    for (const Preset& preset : kPresets) {
+      out << "<" << PresetUri(variant, preset) << ">\n  a pset:Preset ;\n  lv2:appliesTo <" << variant.uri
+          << "> ;\n  rdfs:label " << Quoted(preset.label) << " ;\n  lv2:port";
+      const char* separator = " ";
+      for (const PresetValue& v : preset.values) {
+        out << separator << "[\n    lv2:symbol " << Quoted(SymbolOf(kSpoolexParams[v.param].name).c_str())
+            << " ;\n    pset:value " << Number(v.value) << "\n  ]";
+        separator = " , ";
+      }
+      out << " .\n\n";
+    }
   }
   return out.str();
 }
@@ -224,6 +275,6 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const bool written = WriteFile(dir + "/manifest.ttl", Manifest(argv[2])) &&
-                       WriteFile(dir + "/spoolex.ttl", Description());
+                       WriteFile(dir + "/spoolex.ttl", Description()) && WriteFile(dir + "/presets.ttl", Presets());
   return written ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // `spoolex render` of the same input, settings and blocks, its state, the
 // host's transport and bypass, and groups between instances.
 #include <gtest/gtest.h>
+#include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 #include <sndfile.h>
 
@@ -361,6 +362,31 @@ TEST_F(Lv2PluginTest, HostBypassFadesToExactPassThrough) {
   instance.Set("enabled", 1);
   const std::vector<float> back = instance.Render(input, 512);
   EXPECT_NE(FirstDifference(back, input), -1);
+}
+
+// The shipped presets set their values through the ports and leave "Group" alone.
+TEST_F(Lv2PluginTest, PresetsApplyWithoutLeavingTheGroup) {
+  const LilvPlugin* plugin = world->Plugin(kSpoolexLV2Uri);
+  LilvNode* presetClass = lilv_new_uri(world->World(), LV2_PRESETS__Preset);
+  LilvNodes* presets = lilv_plugin_get_related(plugin, presetClass);
+  EXPECT_EQ(lilv_nodes_size(presets), 2u);
+  LILV_FOREACH(nodes, i, presets) {
+    const LilvNode* preset = lilv_nodes_get(presets, i);
+    lilv_world_load_resource(world->World(), preset);
+    LilvState* state = lilv_state_new_from_world(world->World(), world->Urids().MapFeature(), preset);
+    ASSERT_NE(state, nullptr) << lilv_node_as_uri(preset);
+    Lv2Instance instance(*world, kSpoolexLV2Uri, 48000, 64);
+    instance.Set("group", 5);
+    instance.Set("deck_type", 7);
+    instance.Render(TestSignal(2, 48000, 64.0 / 48000), 64);
+    instance.RestoreState(state);
+    instance.Render(TestSignal(2, 48000, 64.0 / 48000), 64);
+    EXPECT_FLOAT_EQ(instance.Get("group_actual"), 5.0f) << lilv_state_get_label(state);
+    EXPECT_NE(instance.Get("deck_type_actual"), 7.0f) << lilv_state_get_label(state);
+    lilv_state_free(state);
+  }
+  lilv_nodes_free(presets);
+  lilv_node_free(presetClass);
 }
 
 // Linked values reach another instance of the same group at its next block.
