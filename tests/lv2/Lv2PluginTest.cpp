@@ -411,4 +411,21 @@ TEST_F(Lv2PluginTest, GroupMembersMirrorLinkedParameters) {
   EXPECT_FLOAT_EQ(a.Get("hiss_actual"), 0.0f) << "and back from the mono member";
 }
 
+// A group reaches across processes: the command line's instance, joining the
+// group with its own settings, publishes them to the LV2 instance here.
+TEST_F(Lv2PluginTest, GroupReachesAnInstanceInAnotherProcess) {
+  Lv2Instance instance(*world, kSpoolexLV2Uri, 48000, 64);
+  const std::vector<float> block = TestSignal(2, 48000, 64.0 / 48000);
+  instance.Set("group", 7);
+  instance.Render(block, 64);
+  WriteWav(folder / "in.wav", TestSignal(2, 48000, 0.05), 2, 48000);
+  const ProgramRun run = RunProgram(SPOOLEX_PROGRAM,
+                                    {"render", (folder / "in.wav").string(), (folder / "out.wav").string(), "-q",
+                                     "-p", "Deck type=Swiss 30 IPS", "-p", "Group=Group 7"},
+                                    folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  instance.Render(block, 64);
+  EXPECT_FLOAT_EQ(instance.Get("deck_type_actual"), 5.0f);
+}
+
 }  // namespace
