@@ -12,6 +12,9 @@ using counting_allocator::AllocationsDuring;
 
 TEST(Lv2RunAllocation, RunAllocatesNothing) {
   Lv2World world(SPOOLEX_LV2_BUNDLE);
+  // The plug-in's own allocations reach the counter: instantiation makes its buffers.
+  ASSERT_GT(AllocationsDuring([&] { Lv2Instance probe(world, kSpoolexLV2Uri, 48000, 0); }), 20)
+      << "the counting allocator does not see the plug-in's allocations";
   for (int maxBlock : {0, 4096}) {
     Lv2Instance instance(world, kSpoolexLV2Uri, 48000, maxBlock);
     ASSERT_TRUE(instance.Valid());
