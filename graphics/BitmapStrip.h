@@ -10,6 +10,8 @@ struct BitmapStrip {
   int frames = 1;
   bool framesHorizontal = false;
 
+  bool operator==(const BitmapStrip&) const = default;
+
   int FrameWidth() const { return framesHorizontal && frames > 0 ? width / frames : width; }
   int FrameHeight() const { return !framesHorizontal && frames > 0 ? height / frames : height; }
 };

@@ -191,7 +191,11 @@ NativeWindow IGraphicsWin::OpenWindow(NativeWindow parent) {
   }
   parentWindow = *view;
   WindowSystem& system = *view->system;
-  if (windowClassUsers == 0) system.RegisterClass(kWindowClassName, WindowProcedureOf, kClassDoubleClicks);
+  // Editors in windows of several window systems (a plug-in's editors on connections of their
+  // own) each need the class in their system, not only the first one.
+  if (windowClassUsers == 0 || !system.IsClassRegistered(kWindowClassName)) {
+    system.RegisterClass(kWindowClassName, WindowProcedureOf, kClassDoubleClicks);
+  }
   ++windowClassUsers;
   timerRate = FPS();
   ownView.system = &system;

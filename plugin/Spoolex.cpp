@@ -8,6 +8,7 @@
 #include "controls/IControl.h"
 #include "core/FourCharCode.h"
 #include "graphics/IGraphics.h"
+#include "plugin/DefineSpoolexParams.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ Spoolex::Spoolex(const InstanceInfo& info, EditorGraphicsFactory makeGraphics)
     : PluginFormatBase(info, kNumParams, "1-1 2-2", 1, "Spoolex", "", "Velkor", kVersion,
                FourCharCode("Spxl"), FourCharCode("Vlkr"), 0, false),
       tape(std::make_unique<TapeModel>()) {
-  DefineParameters();
+  DefineSpoolexParams(*this);
   // Joins the session's group table; a new instance is in "No group" and publishes nothing yet.
   groupLink = std::make_unique<GroupLink>(this, "Spoolex");
   groupLink->SetLinkedList(static_cast<int>(kLinkedParams.size()), kLinkedParams.data());
@@ -68,8 +69,7 @@ IControl* Spoolex::EditorControl(int index) const {
 }
 
 void Spoolex::ShowDeckPicture(int deck) {
-  // One picture per pair of decks: frames 1 to 4.
-  if (IControl* picture = EditorControl(deckPictureControl)) picture->SetValueFromPlugin((deck / 2) / 3.0);
+  if (IControl* picture = EditorControl(deckPictureControl)) picture->SetValueFromPlugin(DeckPictureValue(deck));
 }
 
 void Spoolex::SendMetersToEditor() {
@@ -86,28 +86,6 @@ void Spoolex::PollGroup() {
 
 void Spoolex::IdleHook() { PollGroup(); }
 void Spoolex::EditorIdle() { PollGroup(); }
-
-void Spoolex::DefineParameters() {
-  for (const SpoolexParamSpec& spec : kSpoolexParams) {
-    IPlugParam& param = *Param(spec.index);
-    switch (spec.definition) {
-      case ParamDefinition::kReal:
-        param.DefineReal(spec.name, spec.defaultValue, spec.minimum, spec.maximum, spec.step,
-                         spec.label, "", 1.0);
-        break;
-      case ParamDefinition::kSwitch:
-        param.DefineSwitch(spec.name, spec.defaultValue >= 0.5, spec.label, "");
-        break;
-      case ParamDefinition::kChoice:
-        param.DefineChoice(spec.name, static_cast<int>(spec.defaultValue),
-                           static_cast<int>(spec.choiceTexts.size()), spec.label, "");
-        for (std::size_t key = 0; key < spec.choiceTexts.size(); ++key) {
-          param.AddValueText(static_cast<int>(key), spec.choiceTexts[key]);
-        }
-        break;
-    }
-  }
-}
 
 void Spoolex::ResetState() {
   std::lock_guard guard(PlugLock());

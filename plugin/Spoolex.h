@@ -51,7 +51,6 @@ class Spoolex : public PluginFormatBase {
   int DeckPictureControl() const { return deckPictureControl; }
 
  private:
-  void DefineParameters();
   void PollGroup();
   void FollowTransport();
   void RunAutoInput(double* const* inputs, int frames);

@@ -22,6 +22,9 @@ struct SpoolexEditor {
   int deckPictureControl = -1;
 };
 
+// The machine picture's value for a deck type: one picture per pair of decks, frames 1 to 4.
+constexpr double DeckPictureValue(int deck) { return (deck / 2) / 3.0; }
+
 // Makes the editor's graphics object for a plug-in: the window host, 760 × 450 at the default frame rate.
 using EditorGraphicsFactory = std::unique_ptr<IGraphics> (*)(IPlugBase* plugin, ModuleHandle module);
 std::unique_ptr<IGraphics> MakeEditorGraphics(IPlugBase* plugin, ModuleHandle module);

@@ -1,6 +1,6 @@
 // Writes the LV2 bundle's descriptions (manifest.ttl and spoolex.ttl) from the
 // parameter table, so the table stays the one source of every port.
-//   spoolex_lv2_ttl OUTPUT_DIR BINARY_NAME
+//   spoolex_lv2_ttl OUTPUT_DIR BINARY_NAME UI_BINARY_NAME
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +37,7 @@ constexpr const char* kPrefixes =
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
@@ -203,21 +204,44 @@ void WritePlugin(std::ostream& out, const Variant& variant) {
       << "  lv2:optionalFeature lv2:hardRTCapable, opts:options ;\n"
       << "  opts:supportedOption bufsz:maxBlockLength, bufsz:nominalBlockLength ;\n"
       << "  lv2:extensionData state:interface ;\n"
+      << "  ui:ui <" << kSpoolexLV2UiUri << "> ;\n"
       << "  pg:mainInput " << base << "in> ;\n"
       << "  pg:mainOutput " << base << "out> ;\n";
   WritePorts(out, variant);
   out << "\n";
 }
 
+// The editor: an X11 UI embedded under ui:parent, or shown on its own through
+// the show interface; driven by the host's idle calls. It is told the values
+// the plug-in plays with and the meters.
+void WriteUi(std::ostream& out) {
+  out << "<" << kSpoolexLV2UiUri << ">\n"
+      << "  a ui:X11UI ;\n"
+      << "  lv2:optionalFeature ui:idleInterface, ui:parent, ui:resize, ui:touch, ui:noUserResize, urid:map, "
+         "opts:options ;\n"
+      << "  opts:supportedOption ui:scaleFactor ;\n"
+      << "  lv2:extensionData ui:idleInterface, ui:showInterface";
+  for (const Variant& variant : kVariants) {
+    const auto notify = [&](const std::string& symbol) {
+      out << " ;\n  ui:portNotification [ ui:plugin <" << variant.uri << "> ; lv2:symbol " << Quoted(symbol.c_str())
+          << " ; ui:protocol ui:floatProtocol ]";
+    };
+    for (const SpoolexParamSpec& spec : kSpoolexParams) notify(SymbolOf(spec.name) + "_actual");
+    for (const LV2MeterPort& meter : kSpoolexLV2Meters) notify(meter.symbol);
+  }
+  out << " .\n\n";
+}
+
 std::string PresetUri(const Variant& variant, const Preset& preset) {
   return std::string(variant.uri) + ":preset:" + preset.id;
 }
 
-std::string Manifest(const std::string& binary) {
+std::string Manifest(const std::string& binary, const std::string& uiBinary) {
   std::ostringstream out;
   out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
       << "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-      << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n";
+      << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+      << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n";
   for (const Variant& variant : kVariants) {
     out << "<" << variant.uri << ">\n  a lv2:Plugin ;\n  lv2:binary <" << binary
         << "> ;\n  rdfs:seeAlso <spoolex.ttl> .\n\n";
@@ -226,6 +250,8 @@ std::string Manifest(const std::string& binary) {
           << "> ;\n  rdfs:seeAlso <presets.ttl> .\n\n";
     }
   }
+  out << "<" << kSpoolexLV2UiUri << ">\n  a ui:X11UI ;\n  ui:binary <" << uiBinary
+      << "> ;\n  rdfs:seeAlso <spoolex.ttl> .\n\n";
   return out.str();
 }
 
@@ -247,6 +273,8 @@ std::string Presets() {
       out << " .\n\n";
     }
   }
+  out << "<" << kSpoolexLV2UiUri << ">\n  a ui:X11UI ;\n  ui:binary <" << uiBinary
+      << "> ;\n  rdfs:seeAlso <spoolex.ttl> .\n\n";
   return out.str();
 }
 
@@ -255,6 +283,7 @@ std::string Description() {
   out << kPrefixes;
   out << "<" << kMaker << ">\n  a foaf:Organization ;\n  foaf:name \"Velkor\" .\n\n";
   for (const Variant& variant : kVariants) WritePlugin(out, variant);
+  WriteUi(out);
   return out.str();
 }
 
@@ -269,12 +298,12 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: spoolex_lv2_ttl OUTPUT_DIR BINARY_NAME\n";
+  if (argc != 4) {
+    std::cerr << "usage: spoolex_lv2_ttl OUTPUT_DIR BINARY_NAME UI_BINARY_NAME\n";
     return 2;
   }
   const std::string dir = argv[1];
-  const bool written = WriteFile(dir + "/manifest.ttl", Manifest(argv[2])) &&
+  const bool written = WriteFile(dir + "/manifest.ttl", Manifest(argv[2], argv[3])) &&
                        WriteFile(dir + "/spoolex.ttl", Description()) && WriteFile(dir + "/presets.ttl", Presets());
   return written ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "platform/window/EditBoxModel.h"
 #include "platform/window/MenuTracker.h"
 #include "platform/window/TextPainter.h"
+#include "platform/window/X11ErrorTrap.h"
 
 // Xlib last: its macros (None, Bool, Status ...) must not meet the headers above.
 #include <X11/Xatom.h>
@@ -29,14 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
-}
-
-// Xlib's default handler ends the process on any protocol error (a parent
-// window gone, focus on an unmapped window); here they only fail the call.
-int lastXError = 0;
-int RecordXError(Display*, XErrorEvent* error) {
-  lastXError = error->error_code;
-  return 0;
 }
 
 const struct {
@@ -210,8 +203,10 @@ struct X11WindowSystem::State {
   }
 };
 
-X11WindowSystem::X11WindowSystem(const char* displayName) : x(std::make_unique<State>()) {
-  XSetErrorHandler(RecordXError);
+X11WindowSystem::X11WindowSystem(const char* displayName, X11ErrorHandling errors) : x(std::make_unique<State>()) {
+  // Xlib's default handler ends the process on any protocol error (a parent
+  // window gone, focus on an unmapped window); here they only fail the call.
+  if (errors == X11ErrorHandling::kForProcess) X11ErrorTrap::InstallForProcess();
   x->display = XOpenDisplay(displayName);
   if (!x->display) return;
   Display* d = x->display;
@@ -287,10 +282,10 @@ bool X11WindowSystem::IsWindow(WindowId window) const {
   if (!window || !x->display) return false;
   if (x->Find(window)) return true;
   XWindowAttributes attributes;
-  lastXError = 0;
+  X11ErrorTrap::ResetLastError();
   const bool found = XGetWindowAttributes(x->display, window, &attributes) != 0;
   XSync(x->display, False);
-  return found && lastXError == 0;
+  return found && X11ErrorTrap::LastError() == 0;
 }
 
 WindowId X11WindowSystem::CreateChildWindow(const char* className, const char* title, WindowId parent,
@@ -302,12 +297,12 @@ WindowId X11WindowSystem::CreateChildWindow(const char* className, const char* t
   attributes.background_pixmap = None;  // no erase before our paint
   attributes.event_mask = kChildEvents;
   attributes.bit_gravity = NorthWestGravity;
-  lastXError = 0;
+  X11ErrorTrap::ResetLastError();
   const Window w = XCreateWindow(d, parent, rect.left, rect.top, static_cast<unsigned>(rect.Width()),
                                  static_cast<unsigned>(rect.Height()), 0, CopyFromParent, InputOutput, CopyFromParent,
                                  CWBackPixmap | CWEventMask | CWBitGravity, &attributes);
   XSync(d, False);
-  if (!w || lastXError) return 0;
+  if (!w || X11ErrorTrap::LastError()) return 0;
   XStoreName(d, w, title ? title : "");
   State::Record& record = x->records[w];
   record.className = className;
@@ -327,13 +322,18 @@ WindowId X11WindowSystem::CreateChildWindow(const char* className, const char* t
   return w;
 }
 
-void X11WindowSystem::DestroyWindow(WindowId window) {
+void X11WindowSystem::DestroyWindow(WindowId window) { Forget(window, true); }
+
+// Ends our record of a window and its children, children first, each told
+// with kMsgDestroy. destroyOnServer is false when the server destroyed it
+// already (a host destroying its own window takes ours with it).
+void X11WindowSystem::Forget(WindowId window, bool destroyOnServer) {
   if (!x->Find(window)) return;
   std::vector<WindowId> children;
   for (const auto& [id, record] : x->records) {
     if (record.parent == window) children.push_back(id);
   }
-  for (WindowId child : children) DestroyWindow(child);
+  for (WindowId child : children) Forget(child, destroyOnServer);
   if (x->focus == window) {
     WindowMessage kill;
     kill.type = kMsgKillFocus;
@@ -347,8 +347,13 @@ void X11WindowSystem::DestroyWindow(WindowId window) {
   std::erase_if(x->timers, [window](const State::Timer& t) { return t.window == window; });
   std::erase_if(x->posted, [window](const auto& p) { return p.first == window; });
   x->records.erase(window);
+  if (!destroyOnServer) return;
   XDestroyWindow(x->display, window);
   XFlush(x->display);
+}
+
+void X11WindowSystem::Sync() {
+  if (x->display) XSync(x->display, False);
 }
 
 void X11WindowSystem::SetUserData(WindowId window, void* value) {
@@ -855,6 +860,11 @@ void X11WindowSystem::Dispatch(XEvent& event) {
       x->focus = 0;
       message.type = kMsgKillFocus;
       SendMessage(w, message);
+      return;
+    case DestroyNotify:
+      // Its own notice, not a child's: destroyed by someone else, since ours
+      // are forgotten before they go. Nothing may be drawn into it any more.
+      if (event.xdestroywindow.window == event.xdestroywindow.event) Forget(w, false);
       return;
     case ClientMessage:
       if (event.xclient.message_type == x->wmProtocols &&

@@ -10,6 +10,11 @@
 struct _XDisplay;
 union _XEvent;
 
+// Who handles the protocol errors of the connection: a program that owns its
+// process takes them for good; a library loaded into a host's process holds
+// an X11ErrorTrap around every use instead, so the host's handler stays.
+enum class X11ErrorHandling { kForProcess, kTrappedByCaller };
+
 // The window system on an X display (Xlib). Window ids are X window ids, so
 // a host may also hand in a window it made itself. The event loop runs the
 // timers and delivers paints once the queue is empty; popup menus are
@@ -21,7 +26,8 @@ union _XEvent;
 class X11WindowSystem : public WindowSystem {
  public:
   // Connects to the display (null: $DISPLAY); IsOpen tells whether it worked.
-  explicit X11WindowSystem(const char* displayName = nullptr);
+  explicit X11WindowSystem(const char* displayName = nullptr,
+                           X11ErrorHandling errors = X11ErrorHandling::kForProcess);
   ~X11WindowSystem() override;
   X11WindowSystem(const X11WindowSystem&) = delete;
   X11WindowSystem& operator=(const X11WindowSystem&) = delete;
@@ -35,6 +41,8 @@ class X11WindowSystem : public WindowSystem {
                                 void* userData);
   // Handles what arrives and the timers that fall due for timeoutMs (0: only what is there now).
   void ProcessEvents(int timeoutMs);
+  // Sends what is buffered and waits until the server has handled it.
+  void Sync();
   // Processes events until done() or timeoutMs passed; returns done().
   bool RunUntil(const std::function<bool()>& done, int timeoutMs);
 
@@ -83,6 +91,7 @@ class X11WindowSystem : public WindowSystem {
  private:
   struct State;
   void Dispatch(_XEvent& event);
+  void Forget(WindowId window, bool destroyOnServer);
   bool HandleMenuEvent(_XEvent& event);
   void SyncMenuWindows();
   void FireDueTimers();
