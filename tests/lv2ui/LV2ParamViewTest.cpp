@@ -1,0 +1,205 @@
+// The LV2 editor's parameter view: what port events do to the controls, what
+// edits write to the ports, and how the plug-in's own changes are shown and
+// written back without fighting the user.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "controls/IControl.h"
+#include "lv2/ui/SpoolexLV2View.h"
+#include "plugin/SpoolexParams.h"
+
+namespace {
+
+std::int64_t fakeNowMs = 0;
+std::int64_t FakeClock() { return fakeNowMs; }
+
+struct Write {
+  std::uint32_t port;
+  float value;
+};
+struct Touch {
+  std::uint32_t port;
+  bool grabbed;
+};
+
+class RecordingLink : public LV2PortLink {
+ public:
+  void WritePort(std::uint32_t port, float value) override { writes.push_back({port, value}); }
+  void TouchPort(std::uint32_t port, bool grabbed) override { touches.push_back({port, grabbed}); }
+  std::vector<Write> writes;
+  std::vector<Touch> touches;
+};
+
+class ParamView : public ::testing::Test {
+ protected:
+  ParamView() { fakeNowMs = 1000; }
+
+  IControl& ControlOf(int param) {
+    IGraphics& editor = view.Editor();
+    for (int i = 0; i < editor.NControls(); ++i) {
+      if (editor.GetControl(i)->ParamIndex() == param) return *editor.GetControl(i);
+    }
+    throw std::runtime_error("no control");
+  }
+  double Normalised(int param, double value) { return view.Param(param)->NormalizedOf(value); }
+  void Advance(std::int64_t ms) {
+    fakeNowMs += ms;
+    view.Reconcile();
+  }
+  // The host's picture of the plug-in: input ports and the actual values it plays with.
+  void HostSays(int param, float input, float actual) {
+    view.PortEvent(view.Ports().Param(param), input);
+    view.PortEvent(view.Ports().Actual(param), actual);
+  }
+  // Drags the "Input level" knob up by pixels, one move at a time.
+  void DragInputKnob(int pixels) {
+    IGraphics& editor = view.Editor();
+    const Rect knob = ControlOf(kInputLevel).GetTargetRect();
+    const int x = (knob.left + knob.right) / 2;
+    const int y = (knob.top + knob.bottom) / 2;
+    MouseMods mods;
+    mods.left = true;
+    editor.OnMouseDown(x, y, mods);
+    for (int step = 1; step <= pixels; ++step) editor.OnMouseDrag(x, y - step, mods);
+    editor.OnMouseUp(x, y - pixels, mods);
+  }
+
+  RecordingLink link;
+  SpoolexLV2View view{link, FakeClock};
+};
+
+TEST_F(ParamView, PortEventsMoveTheControlsAndTheMachinePicture) {
+  view.PortEvent(view.Ports().Param(kInputLevel), 6.0f);
+  view.PortEvent(view.Ports().Param(kDeckType), 5.0f);
+  EXPECT_DOUBLE_EQ(ControlOf(kInputLevel).Value(), Normalised(kInputLevel, 6.0));
+  EXPECT_DOUBLE_EQ(ControlOf(kDeckType).Value(), Normalised(kDeckType, 5.0));
+  EXPECT_DOUBLE_EQ(view.Editor().GetControl(view.DeckPictureControl())->Value(), DeckPictureValue(5));
+  view.PortEvent(view.Ports().Meter(kMeterVuRight), 0.75f);
+  EXPECT_DOUBLE_EQ(view.Editor().GetControl(view.MeterControl(kMeterVuRight))->Value(), 0.75);
+  // Values the host should never send change nothing.
+  view.PortEvent(view.Ports().Param(kInputLevel), std::numeric_limits<float>::quiet_NaN());
+  EXPECT_DOUBLE_EQ(view.Param(kInputLevel)->value, 6.0);
+  EXPECT_TRUE(link.writes.empty());
+}
+
+TEST_F(ParamView, AKnobDragWritesThePortBetweenTouchBeginAndEnd) {
+  // The knob's target is 133 pixels high with gearing 4: 133 pixels up add a quarter of the range.
+  DragInputKnob(133);
+  ASSERT_FALSE(link.writes.empty());
+  EXPECT_EQ(link.writes.back().port, view.Ports().Param(kInputLevel));
+  EXPECT_FLOAT_EQ(link.writes.back().value, 9.0f);
+  ASSERT_EQ(link.touches.size(), 2u);
+  EXPECT_EQ(link.touches[0].port, view.Ports().Param(kInputLevel));
+  EXPECT_TRUE(link.touches[0].grabbed);
+  EXPECT_FALSE(link.touches[1].grabbed);
+  for (const Write& write : link.writes) EXPECT_EQ(write.port, view.Ports().Param(kInputLevel));
+}
+
+TEST_F(ParamView, ThePlugInsOwnChangeIsShownAtOnceAndWrittenBackOnceSettled) {
+  HostSays(kAutoInput, 1.0f, 1.0f);
+  Advance(1000);
+  // The transport stopped: the plug-in switched auto input off by itself.
+  view.PortEvent(view.Ports().Actual(kAutoInput), 0.0f);
+  Advance(10);
+  EXPECT_DOUBLE_EQ(view.Param(kAutoInput)->value, 0.0);
+  EXPECT_TRUE(link.writes.empty()) << "written back before the value settled";
+  Advance(LV2ParamView::kSettleMs);
+  ASSERT_EQ(link.writes.size(), 1u);
+  EXPECT_EQ(link.writes[0].port, view.Ports().Param(kAutoInput));
+  EXPECT_EQ(link.writes[0].value, 0.0f);
+  // The host's echo of that write, and the next passes, add nothing: no loop.
+  view.PortEvent(view.Ports().Param(kAutoInput), 0.0f);
+  view.PortEvent(view.Ports().Actual(kAutoInput), 0.0f);
+  Advance(1000);
+  Advance(1000);
+  EXPECT_EQ(link.writes.size(), 1u);
+}
+
+TEST_F(ParamView, AnActualPortsFirstValueIsNeverWrittenBack) {
+  // A host that has not run the plug-in yet reports defaults on the output ports;
+  // the session's values on the input ports must survive the editor opening.
+  HostSays(kDeckType, 5.0f, 0.0f);
+  Advance(1000);
+  Advance(1000);
+  EXPECT_TRUE(link.writes.empty());
+  EXPECT_DOUBLE_EQ(view.Param(kDeckType)->value, 5.0);
+  // Once the plug-in runs it reports the session's value: still nothing to write.
+  view.PortEvent(view.Ports().Actual(kDeckType), 5.0f);
+  Advance(1000);
+  EXPECT_TRUE(link.writes.empty());
+}
+
+TEST_F(ParamView, OldActualValuesArrivingDuringAndAfterADragDoNotFightIt) {
+  HostSays(kInputLevel, 0.0f, 0.0f);
+  DragInputKnob(133);
+  const float dragged = link.writes.back().value;
+  const std::size_t writesAfterDrag = link.writes.size();
+  // The host's round trip lags: actual values from the middle of the drag come in afterwards.
+  for (float old : {2.0f, 5.0f, 7.5f}) {
+    view.PortEvent(view.Ports().Actual(kInputLevel), old);
+    Advance(20);
+    EXPECT_NEAR(view.Param(kInputLevel)->value, dragged, 1e-5) << "the knob jumped back to " << old;
+  }
+  view.PortEvent(view.Ports().Actual(kInputLevel), dragged);
+  Advance(LV2ParamView::kSettleMs);
+  Advance(LV2ParamView::kSettleMs);
+  EXPECT_EQ(link.writes.size(), writesAfterDrag) << "an old value was written back";
+  EXPECT_NEAR(view.Param(kInputLevel)->value, dragged, 1e-5);
+}
+
+TEST_F(ParamView, ACoupledLevelFollowsAtOnceAndIsWrittenBackAfterTheDrag) {
+  HostSays(kOutputLevel, 0.0f, 0.0f);
+  HostSays(kInputLevel, 0.0f, 0.0f);
+  IGraphics& editor = view.Editor();
+  const Rect knob = ControlOf(kInputLevel).GetTargetRect();
+  const int x = (knob.left + knob.right) / 2;
+  const int y = (knob.top + knob.bottom) / 2;
+  MouseMods mods;
+  mods.left = true;
+  editor.OnMouseDown(x, y, mods);
+  editor.OnMouseDrag(x, y - 133, mods);
+  // Output compensation: the plug-in moved "Output level" opposite.
+  view.PortEvent(view.Ports().Actual(kOutputLevel), -9.0f);
+  Advance(10);
+  EXPECT_DOUBLE_EQ(view.Param(kOutputLevel)->value, -9.0) << "the coupled knob does not follow";
+  Advance(1000);
+  for (const Write& write : link.writes) {
+    EXPECT_NE(write.port, view.Ports().Param(kOutputLevel)) << "written back while the drag goes on";
+  }
+  editor.OnMouseUp(x, y - 133, mods);
+  Advance(LV2ParamView::kSettleMs);
+  ASSERT_FALSE(link.writes.empty());
+  EXPECT_EQ(link.writes.back().port, view.Ports().Param(kOutputLevel));
+  EXPECT_EQ(link.writes.back().value, -9.0f);
+}
+
+TEST_F(ParamView, AValueTheHostKeepsChangingIsShownButNotWrittenBack) {
+  HostSays(kInputLevel, 0.0f, 0.0f);
+  // Auto input level: the plug-in moves "Input level" on every block.
+  for (int block = 1; block <= 40; ++block) {
+    view.PortEvent(view.Ports().Actual(kInputLevel), -0.1f * static_cast<float>(block));
+    Advance(33);
+  }
+  EXPECT_NEAR(view.Param(kInputLevel)->value, -4.0, 1e-6);
+  EXPECT_TRUE(link.writes.empty());
+  Advance(LV2ParamView::kSettleMs);
+  ASSERT_EQ(link.writes.size(), 1u);
+  EXPECT_NEAR(link.writes[0].value, -4.0f, 1e-6);
+}
+
+TEST_F(ParamView, TouchesLeftOpenAreEndedWhenTheEditorCloses) {
+  IGraphics& editor = view.Editor();
+  const Rect knob = ControlOf(kInputLevel).GetTargetRect();
+  MouseMods mods;
+  mods.left = true;
+  editor.OnMouseDown((knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2, mods);
+  view.EndOpenTouches();
+  view.EndOpenTouches();
+  ASSERT_EQ(link.touches.size(), 2u);
+  EXPECT_TRUE(link.touches[0].grabbed);
+  EXPECT_FALSE(link.touches[1].grabbed);
+}
+
+}  // namespace
