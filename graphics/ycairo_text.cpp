@@ -6,6 +6,10 @@
 
 #include "graphics/ycairo_canvas.h"
 
+#include <mutex>
+#include <utility>
+#include <vector>
+
 // The FreeType library and face of one control. cairo's font faces keep the
 // face in use after the control is gone (the context holds the last face set,
 // cairo's font caches hold recent ones), so the face is released only when
@@ -45,9 +49,31 @@ ycairo_text::ycairo_text(ycairo_canvas* canvas) : moduleHandle(canvas ? canvas->
 
 ycairo_text::~ycairo_text() = default;
 
+// One face per font resource for the whole process, as decoded bitmaps are: every
+// control drawing with it then meets the same cairo font face and its cached glyphs.
+// A face per control would leave cairo's caches holding the glyphs of a few hundred
+// faces after an editor has been opened and closed often enough. cairo locks the
+// face around each use, so editors on several threads may share it.
+std::shared_ptr<ycairo_text::FaceOwner> ycairo_text::SharedFace(const ModuleResource* resource) {
+  static std::mutex lock;
+  static std::vector<std::pair<const ModuleResource*, std::shared_ptr<FaceOwner>>> faces;
+  std::lock_guard guard(lock);
+  for (const auto& [loaded, owner] : faces) {
+    if (loaded == resource) return owner;
+  }
+  auto owner = MakeFace(resource);
+  faces.emplace_back(resource, owner);
+  return owner;
+}
+
 void ycairo_text::LoadFontResource(int resourceId, int resourceType, const char* /*name*/) {
   ownFace.reset();
   const ModuleResource* resource = FindModuleResource(moduleHandle, resourceId, ResourceType{resourceType, nullptr});
+  ownFace = resource ? SharedFace(resource) : MakeFace(nullptr);
+  hasOwnFace = true;
+}
+
+std::shared_ptr<ycairo_text::FaceOwner> ycairo_text::MakeFace(const ModuleResource* resource) {
   auto owner = std::make_shared<FaceOwner>();
   if (FT_Init_FreeType(&owner->library) != 0) owner->library = nullptr;
   if (owner->library && resource) {
@@ -57,8 +83,7 @@ void ycairo_text::LoadFontResource(int resourceId, int resourceType, const char*
       owner->face = nullptr;
     }
   }
-  ownFace = std::move(owner);
-  hasOwnFace = true;
+  return owner;
 }
 
 void ycairo_text::DrawTextIn(cairo_t* context, const char* newText, double size, const Color& color,

@@ -50,6 +50,8 @@ class ycairo_text {
 
  private:
   struct FaceOwner;
+  static std::shared_ptr<FaceOwner> SharedFace(const ModuleResource* resource);
+  static std::shared_ptr<FaceOwner> MakeFace(const ModuleResource* resource);
 
   std::string text;
   Rect textRect;
