@@ -273,8 +273,6 @@ std::string Presets() {
       out << " .\n\n";
     }
   }
-  out << "<" << kSpoolexLV2UiUri << ">\n  a ui:X11UI ;\n  ui:binary <" << uiBinary
-      << "> ;\n  rdfs:seeAlso <spoolex.ttl> .\n\n";
   return out.str();
 }
 
