@@ -11,6 +11,8 @@ packages=(
   # LV2: headers and validator, a host library for the tests, editor embedding,
   # and the hosts the tests load the bundle in
   lv2-dev sordi liblilv-dev lilv-utils libsuil-dev jalv jackd2 lv2file sox xdotool
+  # the LV2 editor's tests drive the pointer through XTest
+  libxtst-dev
 )
 
 missing=()

@@ -1,12 +1,18 @@
 // The LV2 editor's parameter view: what port events do to the controls, what
 // edits write to the ports, and how the plug-in's own changes are shown and
-// written back without fighting the user.
+// written back without fighting the user; and what the editor reads of the
+// host's features.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+
 #include "controls/IControl.h"
+#include "lv2/ui/LV2UiFeatures.h"
 #include "lv2/ui/SpoolexLV2View.h"
 #include "plugin/SpoolexParams.h"
 
@@ -53,17 +59,25 @@ class ParamView : public ::testing::Test {
     view.PortEvent(view.Ports().Param(param), input);
     view.PortEvent(view.Ports().Actual(param), actual);
   }
-  // Drags the "Input level" knob up by pixels, one move at a time.
-  void DragInputKnob(int pixels) {
-    IGraphics& editor = view.Editor();
+  // The "Input level" knob's centre, and the left button.
+  void KnobCentre(int& x, int& y) {
     const Rect knob = ControlOf(kInputLevel).GetTargetRect();
-    const int x = (knob.left + knob.right) / 2;
-    const int y = (knob.top + knob.bottom) / 2;
+    x = (knob.left + knob.right) / 2;
+    y = (knob.top + knob.bottom) / 2;
+  }
+  static MouseMods LeftButton() {
     MouseMods mods;
     mods.left = true;
-    editor.OnMouseDown(x, y, mods);
-    for (int step = 1; step <= pixels; ++step) editor.OnMouseDrag(x, y - step, mods);
-    editor.OnMouseUp(x, y - pixels, mods);
+    return mods;
+  }
+  // Drags the "Input level" knob up by pixels, one move at a time.
+  void DragInputKnob(int pixels) {
+    int x = 0;
+    int y = 0;
+    KnobCentre(x, y);
+    view.Editor().OnMouseDown(x, y, LeftButton());
+    for (int step = 1; step <= pixels; ++step) view.Editor().OnMouseDrag(x, y - step, LeftButton());
+    view.Editor().OnMouseUp(x, y - pixels, LeftButton());
   }
 
   RecordingLink link;
@@ -153,11 +167,10 @@ TEST_F(ParamView, ACoupledLevelFollowsAtOnceAndIsWrittenBackAfterTheDrag) {
   HostSays(kOutputLevel, 0.0f, 0.0f);
   HostSays(kInputLevel, 0.0f, 0.0f);
   IGraphics& editor = view.Editor();
-  const Rect knob = ControlOf(kInputLevel).GetTargetRect();
-  const int x = (knob.left + knob.right) / 2;
-  const int y = (knob.top + knob.bottom) / 2;
-  MouseMods mods;
-  mods.left = true;
+  int x = 0;
+  int y = 0;
+  KnobCentre(x, y);
+  const MouseMods mods = LeftButton();
   editor.OnMouseDown(x, y, mods);
   editor.OnMouseDrag(x, y - 133, mods);
   // Output compensation: the plug-in moved "Output level" opposite.
@@ -190,16 +203,67 @@ TEST_F(ParamView, AValueTheHostKeepsChangingIsShownButNotWrittenBack) {
 }
 
 TEST_F(ParamView, TouchesLeftOpenAreEndedWhenTheEditorCloses) {
-  IGraphics& editor = view.Editor();
-  const Rect knob = ControlOf(kInputLevel).GetTargetRect();
-  MouseMods mods;
-  mods.left = true;
-  editor.OnMouseDown((knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2, mods);
+  int x = 0;
+  int y = 0;
+  KnobCentre(x, y);
+  view.Editor().OnMouseDown(x, y, LeftButton());
   view.EndOpenTouches();
   view.EndOpenTouches();
   ASSERT_EQ(link.touches.size(), 2u);
   EXPECT_TRUE(link.touches[0].grabbed);
   EXPECT_FALSE(link.touches[1].grabbed);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> mappedUris;
+LV2_URID MapForTest(LV2_URID_Map_Handle, const char* uri) {
+  for (std::size_t i = 0; i < mappedUris.size(); ++i) {
+    if (mappedUris[i] == uri) return static_cast<LV2_URID>(i + 1);
+  }
+  mappedUris.emplace_back(uri);
+  return static_cast<LV2_URID>(mappedUris.size());
+}
+
+TEST(UiFeatures, TheHostsOfferIsReadAndTheScaleFactorRecorded) {
+  LV2_URID_Map map{nullptr, MapForTest};
+  LV2UI_Touch touch{nullptr, nullptr};
+  LV2UI_Resize resize{nullptr, nullptr};
+  const float scale = 2.0f;
+  const LV2_Options_Option options[] = {
+      {LV2_OPTIONS_INSTANCE, 0, MapForTest(nullptr, LV2_UI__scaleFactor), sizeof(float),
+       MapForTest(nullptr, LV2_ATOM__Float), &scale},
+      {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  const LV2_Feature parent{LV2_UI__parent, reinterpret_cast<void*>(std::uintptr_t{0x1234})};
+  const LV2_Feature touchFeature{LV2_UI__touch, &touch};
+  const LV2_Feature resizeFeature{LV2_UI__resize, &resize};
+  const LV2_Feature mapFeature{LV2_URID__map, &map};
+  const LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+  const LV2_Feature* all[] = {&parent, &touchFeature, &resizeFeature, &mapFeature, &optionsFeature, nullptr};
+  const LV2UiFeatures read = LV2UiFeatures::Read(all);
+  EXPECT_EQ(read.parent, 0x1234u);
+  EXPECT_EQ(read.touch, &touch);
+  EXPECT_EQ(read.resize, &resize);
+  EXPECT_EQ(read.map, &map);
+  EXPECT_EQ(read.scaleFactor, 2.0f);
+
+  // Without the map the options cannot be read; without anything nothing is found.
+  const LV2_Feature* noMap[] = {&optionsFeature, nullptr};
+  EXPECT_EQ(LV2UiFeatures::Read(noMap).scaleFactor, 0.0f);
+  const LV2UiFeatures none = LV2UiFeatures::Read(nullptr);
+  EXPECT_EQ(none.parent, 0u);
+  EXPECT_EQ(none.touch, nullptr);
+  // A nonsense factor is not recorded.
+  const float negative = -1.0f;
+  const LV2_Options_Option bad[] = {
+      {LV2_OPTIONS_INSTANCE, 0, MapForTest(nullptr, LV2_UI__scaleFactor), sizeof(float),
+       MapForTest(nullptr, LV2_ATOM__Float), &negative},
+      {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  const LV2_Feature badOptions{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(bad)};
+  const LV2_Feature* withBad[] = {&mapFeature, &badOptions, nullptr};
+  EXPECT_EQ(LV2UiFeatures::Read(withBad).scaleFactor, 0.0f);
 }
 
 }  // namespace

@@ -245,8 +245,10 @@ TEST_F(EmbeddedEditor, PopupMenuAndTextEntryWorkInsideTheEmbeddedWindow) {
     box = host->FindChild(ui->Widget(), "EDIT");
   }
   ASSERT_NE(box, 0u) << "no entry box opened";
+  XUser typist(host->XDisplay());
   for (const char* key : {"minus", "3", "period", "5", "Return"}) {
-    host->Key(box, key);
+    typist.Key(box, key);
+    host->Sync();
     ui->IdleFor(10);
   }
   ui->IdleFor(100);
@@ -312,7 +314,15 @@ TEST_F(EmbeddedEditor, OpeningAndClosingAHundredTimesLeavesNothingBehind) {
   EXPECT_EQ(OpenFileDescriptors(), descriptorsBefore) << "a display connection or file stayed open";
   EXPECT_TRUE(host->Children(parent).empty()) << "a window stayed in the parent";
   // Nothing grows with the number of opens (the leak checker of the sanitizer build sees the rest).
-  EXPECT_LT(growth, 4096);
+  // ctest runs this with glibc's per-thread cache off, so the figure is exact; with the cache on,
+  // the chunks it happens to hold count as in use.
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  const bool exact = tunables && std::string(tunables).find("tcache_count=0") != std::string::npos;
+  if (exact) {
+    EXPECT_EQ(growth, 0);
+  } else {
+    EXPECT_LT(growth, 64 * 1024);
+  }
 }
 
 TEST_F(EmbeddedEditor, AHostThatDestroysTheParentFirstOrNeverIdlesIsSurvived) {

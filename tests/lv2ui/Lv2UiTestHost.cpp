@@ -156,22 +156,6 @@ void HostDisplay::Button(int button, bool down) {
   XSync(D(display), False);
 }
 
-void HostDisplay::Key(unsigned long window, const char* keyName) {
-  Display* d = D(display);
-  for (int type : {KeyPress, KeyRelease}) {
-    XEvent e{};
-    e.xkey.type = type;
-    e.xkey.display = d;
-    e.xkey.window = window;
-    e.xkey.root = DefaultRootWindow(d);
-    e.xkey.time = CurrentTime;
-    e.xkey.keycode = XKeysymToKeycode(d, XStringToKeysym(keyName));
-    e.xkey.same_screen = True;
-    XSendEvent(d, window, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-  }
-  XSync(d, False);
-}
-
 unsigned long HostDisplay::FindTopLevel(const char* name) {
   return FindNamed(D(display), DefaultRootWindow(D(display)), name, false);
 }

@@ -30,6 +30,8 @@ class HostDisplay {
   HostDisplay& operator=(const HostDisplay&) = delete;
 
   bool IsOpen() const { return display != nullptr; }
+  // The Xlib connection, for XUser's sent events.
+  void* XDisplay() const { return display; }
   // A mapped top-level window at (x, y) on the screen, as a host's editor frame.
   unsigned long CreateParent(int x, int y, int width, int height);
   void DestroyWindow(unsigned long window);
@@ -41,8 +43,6 @@ class HostDisplay {
   // The real pointer, through XTest.
   void MovePointer(int screenX, int screenY);
   void Button(int button, bool down);
-  // A key pressed and released, sent to a window ("minus", "3", "period", "Return").
-  void Key(unsigned long window, const char* keyName);
   // The first mapped top-level window with this name, 0 when none.
   unsigned long FindTopLevel(const char* name);
   // A child (at any depth) of window with this name, 0 when none.
