@@ -23,6 +23,7 @@ class AAX_CIPlugTaperDelegate final : public AAX_ITaperDelegate<T> {
     return value;
   }
   T NormalizedToReal(double normalized) const override {
+    normalized = std::isnan(normalized) ? 0.0 : std::clamp(normalized, 0.0, 1.0);
     return ConstrainRealValue(std::pow(normalized, shape) * (maximum - minimum) + minimum);
   }
   double RealToNormalized(T value) const override {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "aax/AAX_ITaperDelegate.h"
 
 // Evenly spread whole values; the arithmetic is done in double and truncated.
@@ -19,6 +22,8 @@ class AAX_CLinearTaperDelegate final : public AAX_ITaperDelegate<T> {
     return value;
   }
   T NormalizedToReal(double normalized) const override {
+    // Clamped before the conversion to T, which is undefined for values T cannot hold.
+    normalized = std::isnan(normalized) ? 0.0 : std::clamp(normalized, 0.0, 1.0);
     const double real = (static_cast<double>(maximum) - static_cast<double>(minimum)) * normalized +
                         static_cast<double>(minimum);
     return ConstrainRealValue(static_cast<T>(real));

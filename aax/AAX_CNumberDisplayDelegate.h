@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <type_traits>
 #include <sstream>
 #include <string>
 
@@ -34,9 +38,14 @@ class AAX_CNumberDisplayDelegate final : public AAX_IDisplayDelegate<T> {
   bool StringToValue(const std::string& text, T* value) const override {
     std::istringstream stream(text);
     double number = 0.0;
-    if (!(stream >> number)) {
+    if (!(stream >> number) || !std::isfinite(number)) {
       *value = T{};
       return false;
+    }
+    // A whole-number T takes the nearest value it can hold, never an undefined conversion.
+    if constexpr (std::is_integral_v<T>) {
+      number = std::clamp(number, static_cast<double>(std::numeric_limits<T>::lowest()),
+                          static_cast<double>(std::numeric_limits<T>::max()));
     }
     *value = static_cast<T>(number);
     return true;

@@ -1,6 +1,7 @@
 #include "aax/IPlugAAX.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,9 @@ void IPlugAAX::ReadHostSampleRate() {
 AAX_Result IPlugAAX::ApplyHostValue(AAX_CParamID id, double normalized, std::int32_t /*source*/) {
   AAX_IParameter* parameter = parameterList.Find(id ? id : "");
   if (!parameter) return kAAX_ErrorInvalidParameterId;
+  // A value that is not finite is nobody's setting; one outside 0..1 means the nearest end.
+  if (!std::isfinite(normalized)) return kAAX_ErrorInvalidArgument;
+  normalized = std::clamp(normalized, 0.0, 1.0);
   parameter->UpdateNormalizedValue(normalized);
   const int index = PlugIndexOfHostId(id);
   if (index >= 0 && index < ParamCount()) {
@@ -232,7 +236,8 @@ AAX_Result IPlugAAX::WriteChunk(AAX_CTypeID id, const AAX_SPlugInChunk* record) 
   StateChunk chunk;
   chunk.Assign(reinterpret_cast<const std::uint8_t*>(record->data), std::max(record->size, 0));
   std::lock_guard guard(PlugLock());
-  UnserializeParams(chunk, 0);
+  // A chunk that is not a whole state changes nothing, so there is nothing to tell the host.
+  if (UnserializeParams(chunk, 0) < 0) return kAAX_ErrorInvalidArgument;
   // The host learns every restored value.
   for (int i = 0; i < ParamCount(); ++i) RequestHostValue(i, Param(i)->Normalized());
   RefreshEditorValues();

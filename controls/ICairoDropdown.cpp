@@ -26,7 +26,7 @@ void ICairoDropdown::MakeLabel() {
   char display[32] = {};
   // The parameter belongs to the plug-in lock; the audio thread may be changing it.
   std::lock_guard guard(plugin->PlugLock());
-  param->FormatForHost(param->value, false, true, display);
+  param->FormatForHost(param->Value(), false, true, display);
   label = display;
   label += param->LabelForHost();
 }

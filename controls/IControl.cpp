@@ -29,7 +29,7 @@ void IControl::FormatParamValue(char (&out)[32], bool useTexts) const {
   const IPlugParam* param = Param();
   if (!param) return;
   std::lock_guard guard(plugin->PlugLock());
-  param->FormatForHost(param->value, false, useTexts, out);
+  param->FormatForHost(param->Value(), false, useTexts, out);
 }
 
 Rect IControl::CentredOn(const Rect& r) {

@@ -58,7 +58,7 @@ bool IKnobMultiControlText::Draw(IGraphics& graphics) {
   if (const IPlugParam* param = Param()) {
     // The parameter belongs to the plug-in lock; the audio thread may be changing it.
     std::lock_guard guard(plugin->PlugLock());
-    param->FormatForHost(param->value, false, true, display);
+    param->FormatForHost(param->Value(), false, true, display);
     valueText = display;
     if (showLabel) {
       valueText += ' ';

@@ -1,5 +1,6 @@
 #include "core/IPlugBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -97,36 +98,43 @@ void IPlugBase::ReportAllParams(int source) {
 bool IPlugBase::SerializeParams(StateChunk& chunk) {
   std::lock_guard guard(lock);
   chunk.Append(static_cast<std::int32_t>(ParamCount()));
-  for (const auto& param : params) chunk.Append(param->value);
+  for (const auto& param : params) chunk.Append(param->Value());
   return chunk.Size() > 0;
 }
 
 int IPlugBase::UnserializeParams(const StateChunk& chunk, int start) {
   std::lock_guard guard(lock);
-  std::int32_t storedCount = ParamCount();
+  // Only a whole state is taken: its count and every value it announces. A chunk cut short or
+  // made of garbage would otherwise be applied in part, and a half-restored state reported as
+  // restored; it is refused and changes nothing.
+  std::int32_t storedCount = 0;
   int position = chunk.ReadAt(start, storedCount);
-  if (position < 0) storedCount = ParamCount();
+  if (position < 0 || storedCount < 1) return -1;
+  const long long wholeEnd = position + static_cast<long long>(storedCount) * static_cast<long long>(sizeof(double));
+  if (wholeEnd > chunk.Size()) return -1;
   const int readable = std::min<int>(storedCount, ParamCount());
-  for (int i = 0; i < readable && position >= 0; ++i) {
+  for (int i = 0; i < readable; ++i) {
     double v = 0.0;
     position = chunk.ReadAt(position, v);
-    if (position < 0) v = 0.0;
     IPlugParam& param = *params[static_cast<std::size_t>(i)];
-    // A stored NaN or infinity would become a live parameter value: take the default instead.
-    param.value = std::isfinite(v) ? param.Clamped(v) : param.defaultValue;
+    // A stored NaN or infinity is nobody's setting: the parameter takes its default instead.
+    param.SetValue(std::isfinite(v) ? v : param.defaultValue);
   }
   ReportAllParams(kChangeFromState);
   return position;
 }
 
+// Host threads: the audio thread writes values (auto input, group polls) under the lock.
 bool IPlugBase::CompareParams(const StateChunk& chunk, int start) {
-  int position = start + static_cast<int>(sizeof(std::int32_t));
+  std::lock_guard guard(lock);
+  std::int32_t storedCount = 0;  // the values are compared whatever the count says
+  int position = chunk.ReadAt(start, storedCount);
   bool equal = true;
   for (const auto& param : params) {
     double stored = 0.0;
     position = chunk.ReadAt(position, stored);
     if (position < 0) return false;
-    const float difference = static_cast<float>(param->value) - static_cast<float>(stored);
+    const float difference = static_cast<float>(param->Value()) - static_cast<float>(stored);
     if (!(std::fabs(difference) < 1e-5f)) equal = false;
   }
   return equal;
@@ -134,7 +142,10 @@ bool IPlugBase::CompareParams(const StateChunk& chunk, int start) {
 
 void IPlugBase::SetParameterFromGUI(int index, double normalized) {
   std::lock_guard guard(lock);
-  Param(index)->SetFromNormalized(normalized);
+  IPlugParam* param = Param(index);
+  // A value the parameter refuses (not finite) is an edit that did not happen.
+  if (!param || !param->SetFromNormalized(normalized)) return;
+  normalized = std::clamp(normalized, 0.0, 1.0);
   NotifyHostValue(index, normalized);
   HandleParamChange(index, kChangeFromEditor);
 }
@@ -159,7 +170,7 @@ void IPlugBase::RebindTextLayer() {
 void IPlugBase::RefreshEditorValues() {
   if (!editor) return;
   for (int i = 0; i < ParamCount(); ++i) {
-    editor->UpdateParameterControls(i, params[static_cast<std::size_t>(i)]->value, false);
+    editor->UpdateParameterControls(i, params[static_cast<std::size_t>(i)]->Value(), false);
   }
 }
 

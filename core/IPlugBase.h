@@ -47,7 +47,10 @@ class IPlugBase {
   virtual void ReceiveMidi(const MidiMessage& message);
   virtual void ReservedHook3() {}
   virtual bool ReservedTextQuery(const char* key, char* text);
+  // Host threads, under the plug-in lock.
   virtual bool SerializeParams(StateChunk& chunk);
+  // Restores a whole state (its count and every value it announces) and answers the position
+  // after the last value read; -1, with nothing changed, for a chunk that is not a whole state.
   virtual int UnserializeParams(const StateChunk& chunk, int start);
   virtual bool CompareParams(const StateChunk& chunk, int start);
   virtual void EditorResized() {}

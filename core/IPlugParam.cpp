@@ -66,18 +66,26 @@ double IPlugParam::FromNormalized(double x) const {
   return std::pow(x, shape) * (maximum - minimum) + minimum;
 }
 
-void IPlugParam::SetFromNormalized(double x) {
-  double v = FromNormalized(x);
+bool IPlugParam::SetValue(double v) {
+  if (!std::isfinite(v)) return false;
+  value = Clamped(v);
+  return true;
+}
+
+bool IPlugParam::SetFromNormalized(double x) {
+  if (!std::isfinite(x)) return false;
+  double v = FromNormalized(std::clamp(x, 0.0, 1.0));
   if (kind != kParamDouble) {
     v = std::floor(v / step + 0.5) * step;
   } else if (step == 1.0) {
     v = std::round(v);
   }
-  value = std::min(v, maximum);
+  return SetValue(v);
 }
 
 double IPlugParam::NormalizedOf(double v) const {
-  const double c = v < minimum ? minimum : std::min(v, maximum);
+  // A NaN stands for no value: it is read as the current one.
+  const double c = Clamped(std::isnan(v) ? value : v);
   const double n = std::pow((c - minimum) / (maximum - minimum), 1.0 / shape);
   return std::clamp(n, 0.0, 1.0);
 }
@@ -94,7 +102,13 @@ const ValueText* IPlugParam::FirstEntryWithKey(int key) const {
 }
 
 void IPlugParam::FormatForHost(double v, bool isNormalized, bool useTexts, char* out) const {
-  if (isNormalized) v = FromNormalized(v);
+  // What is shown is what the parameter would hold: nothing outside its range, and for a value
+  // the gate refuses (not finite) the current one. The truncations below need that too.
+  if (!std::isfinite(v)) {
+    v = value;
+  } else {
+    v = Clamped(isNormalized ? FromNormalized(std::clamp(v, 0.0, 1.0)) : v);
+  }
   if (useTexts) {
     const ValueText* entry = FirstEntryWithKey(TruncatedKey(v));
     if (entry && entry->text[0] != '\0') {

@@ -20,10 +20,14 @@ struct ValueText {
 // the mapping to and from the normalised 0..1 value the host and the editor's
 // controls exchange, and its display texts. Owned by the plug-in base; every
 // reader and writer holds the plug-in lock.
+//
+// The value is written only through SetValue and SetFromNormalized, whatever
+// the source (host, editor, state, group, the plug-in itself): a value that is
+// not finite is refused and the old one kept, any other is clamped into
+// minimum..maximum. Readers can therefore rely on a finite value in range.
 class IPlugParam {
  public:
   ParamKind kind = kParamNone;
-  double value = 0.0;
   double minimum = 0.0;
   double maximum = 1.0;
   double step = 1.0;
@@ -44,13 +48,18 @@ class IPlugParam {
   // No check for duplicate keys: lookups find the first match.
   void AddValueText(int key, const char* text);
 
+  double Value() const { return value; }
+  // Sets the real value, clamped into minimum..maximum; false (value kept) when v is not finite.
+  bool SetValue(double v);
+  // Sets the value from a normalised value clamped into 0..1, stepped, and clamped into range;
+  // false (value kept) when x is not finite.
+  bool SetFromNormalized(double x);
+
   // Real value of a normalised value, without stepping.
   double FromNormalized(double x) const;
-  // Sets the value from a normalised value, stepped; clamped at the top only.
-  void SetFromNormalized(double x);
   double NormalizedOf(double v) const;
   double Normalized() const { return NormalizedOf(value); }
-  // Real value clamped into minimum..maximum, for writers taking outside values.
+  // Real value clamped into minimum..maximum (a NaN stays NaN: callers refuse it first).
   double Clamped(double v) const;
 
   // Writes the display text (without label) into out, which holds at least 32 bytes.
@@ -65,5 +74,6 @@ class IPlugParam {
   const ValueText* FirstEntryWithKey(int key) const;
   static int PrecisionOfStep(double step);
 
+  double value = 0.0;
   std::vector<ValueText> valueTexts;
 };

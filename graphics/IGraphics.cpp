@@ -247,7 +247,7 @@ void IGraphics::PromptForParameter(IControl* control, IPlugParam* param, const R
   {
     std::unique_lock<std::recursive_mutex> guard;
     if (plugin) guard = std::unique_lock(plugin->PlugLock());
-    param->FormatForHost(param->value, false, menu, current);
+    param->FormatForHost(param->Value(), false, menu, current);
   }
   if (!menu) {
     ShowTextEntry(control, control->GetTextStyle(), rect, current, param);

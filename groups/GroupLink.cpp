@@ -69,7 +69,7 @@ void GroupLink::Publish() {
   std::lock_guard guard(plug->PlugLock());
   if (!CanTakePart() || ungrouped || busy != kIdle) return;
   busy = kPublishing;
-  for (int i = 0; i < ValueColumnCount(); ++i) StoreShared(table->values[group][i], plug->Param(i)->value);
+  for (int i = 0; i < ValueColumnCount(); ++i) StoreShared(table->values[group][i], plug->Param(i)->Value());
   MarkOtherMembers();
   StoreShared(table->groupDirty[group], std::uint8_t{1});
   busy = kIdle;
@@ -101,8 +101,7 @@ void GroupLink::TakePublishedRow() {
     const double published = LoadShared(table->values[group][i]);
     IPlugParam* param = plug->Param(i);
     // A non-finite value is nobody's setting: it is left in the table, not taken.
-    if (!std::isfinite(published) || published == param->value || !IsLinked(i)) continue;
-    param->value = param->Clamped(published);
+    if (published == param->Value() || !IsLinked(i) || !param->SetValue(published)) continue;
     // Our own publish is skipped while busy, so the change is not echoed back.
     plug->HandleParamChange(i, kChangeFromPlug);
     plug->NotifyHostValue(i, param->Normalized());

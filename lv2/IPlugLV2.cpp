@@ -236,7 +236,7 @@ void IPlugLV2::FadeBypass(int frames) {
 void IPlugLV2::WriteOutputPorts() {
   for (std::uint32_t i = 0; i < layout.params; ++i) {
     // Adding zero shows a coupled level's -0 as 0 in the host.
-    if (ports.actual[i]) *ports.actual[i] = static_cast<float>(Param(static_cast<int>(i))->value + 0.0);
+    if (ports.actual[i]) *ports.actual[i] = static_cast<float>(Param(static_cast<int>(i))->Value() + 0.0);
   }
   if (readMeters && layout.meters > 0) readMeters(*this, meterValues.data());
   for (std::uint32_t m = 0; m < layout.meters; ++m) {

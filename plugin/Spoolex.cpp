@@ -17,7 +17,7 @@ constexpr double kDbToGain = 0.1151292546497;
 
 double GainOfDb(double db) { return std::exp(db * kDbToGain); }
 
-bool IsOn(const IPlugParam& param) { return param.value >= 0.5; }
+bool IsOn(const IPlugParam& param) { return param.Value() >= 0.5; }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ Spoolex::Spoolex(const InstanceInfo& info, EditorGraphicsFactory makeGraphics)
   // Joins the session's group table; a new instance is in "No group" and publishes nothing yet.
   groupLink = std::make_unique<GroupLink>(this, "Spoolex");
   groupLink->SetLinkedList(static_cast<int>(kLinkedParams.size()), kLinkedParams.data());
-  tape->voicing.SelectDeck(static_cast<int>(Param(kDeckType)->value));
+  tape->voicing.SelectDeck(static_cast<int>(Param(kDeckType)->Value()));
   if (makeGraphics) BuildEditor(makeGraphics);
   // The single preset holds the default state.
   StoreDefaultPreset("-", 1);
@@ -54,7 +54,7 @@ void Spoolex::BuildEditor(EditorGraphicsFactory makeGraphics) {
     // The first value a control receives is taken without a redraw; giving the meters
     // their rest values now lets the first processed block repaint them.
     SendMetersToEditor();
-    ShowDeckPicture(static_cast<int>(Param(kDeckType)->value));
+    ShowDeckPicture(static_cast<int>(Param(kDeckType)->Value()));
   }
 }
 
@@ -95,11 +95,11 @@ void Spoolex::ResetState() {
 }
 
 void Spoolex::ApplyLevel(int changed, int coupled, double& changedGain, double& coupledGain) {
-  const double v = Param(changed)->value;
+  const double v = Param(changed)->Value();
   changedGain = GainOfDb(v);
   if (IsOn(*Param(kOutputCompensation))) {
-    coupledGain = GainOfDb(-v);
-    Param(coupled)->value = Param(coupled)->Clamped(-v);
+    Param(coupled)->SetValue(-v);
+    coupledGain = GainOfDb(Param(coupled)->Value());
   }
   SendToEditor(kInputLevel);
   SendToEditor(kOutputLevel);
@@ -110,7 +110,7 @@ void Spoolex::ApplyLevel(int changed, int coupled, double& changedGain, double& 
 // echo of an edit made here applies the same value again, which changes nothing.
 void Spoolex::HandleParamChange(int index, int /*source*/) {
   std::lock_guard guard(PlugLock());
-  const double v = Param(index)->value;
+  const double v = Param(index)->Value();
   switch (index) {
     case kInputLevel:
       ApplyLevel(kInputLevel, kOutputLevel, tape->inputGain, tape->outputGain);
@@ -169,7 +169,7 @@ void Spoolex::FollowTransport() {
   transportWasRunning = false;
   // The transport stopped: automatic input switches itself off without re-running the handler.
   IPlugParam& autoInputParam = *Param(kAutoInput);
-  autoInputParam.value = autoInputParam.Clamped(0.0);
+  autoInputParam.SetValue(0.0);
   NotifyHostValue(kAutoInput, autoInputParam.Normalized());
   SendToEditor(kAutoInput);
 }
@@ -178,7 +178,8 @@ void Spoolex::RunAutoInput(double* const* inputs, int frames) {
   const double levelDb = autoInput.MeasureBlockLevel(inputs, frames);
   const double gainDb = autoInput.FollowBlock(levelDb, frames);
   IPlugParam& inputLevel = *Param(kInputLevel);
-  inputLevel.value = inputLevel.Clamped(gainDb);
+  // A gain of zero (right after a restart) is minus infinity dB: the bottom of the range.
+  inputLevel.SetValue(std::max(gainDb, inputLevel.minimum));
   HandleParamChange(kInputLevel, kChangeFromPlug);
 }
 

@@ -13,6 +13,7 @@ enum AAX_EResult : std::int32_t {
   kAAX_Success = 0,
   kAAX_ErrorInvalidParameterId = -20001,
   kAAX_ErrorInvalidStringConversion = -20002,
+  kAAX_ErrorInvalidArgument = -20003,  // a value or a chunk the module refuses; nothing changed
   kAAX_ErrorNullObject = -20004,
   kAAX_ErrorInvalidChunkIndex = -20006,
   kAAX_ErrorInvalidChunkId = -20007,

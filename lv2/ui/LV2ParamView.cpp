@@ -76,7 +76,7 @@ void LV2ParamView::Reconcile() {
     PortState& state = states[i];
     if (!state.actualPending) continue;
     const int index = static_cast<int>(i);
-    if (!Quiet(state, now) && !SameValue(index, state.actual, static_cast<float>(Param(index)->value))) {
+    if (!Quiet(state, now) && !SameValue(index, state.actual, static_cast<float>(Param(index)->Value()))) {
       Show(index, state.actual);
     }
     if (!viewSettled || now - state.actualChangedMs < kSettleMs) continue;
@@ -104,7 +104,7 @@ void LV2ParamView::Write(int index, float value) {
 
 // SetParameterFromGUI has set the parameter already: its value is what the port takes.
 void LV2ParamView::NotifyHostValue(int index, double /*normalized*/) {
-  if (const IPlugParam* param = Param(index)) Write(index, static_cast<float>(param->value));
+  if (const IPlugParam* param = Param(index)) Write(index, static_cast<float>(param->Value()));
 }
 
 void LV2ParamView::BeginHostEdit(int index) {

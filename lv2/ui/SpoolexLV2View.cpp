@@ -32,7 +32,7 @@ void SpoolexLV2View::HandleParamChange(int index, int source) {
 // The picture shows the deck type on show, which follows the plug-in's own changes.
 void SpoolexLV2View::ShowDeckPicture() {
   if (IControl* picture = editor ? editor->GetControl(deckPictureControl) : nullptr) {
-    picture->SetValueFromPlugin(DeckPictureValue(static_cast<int>(Param(kDeckType)->value)));
+    picture->SetValueFromPlugin(DeckPictureValue(static_cast<int>(Param(kDeckType)->Value())));
   }
 }
 

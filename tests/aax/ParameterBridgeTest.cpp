@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,7 +102,7 @@ TEST_F(ParameterBridgeTest, UnknownIdentifiersAnswerInvalidId) {
 
 TEST_F(ParameterBridgeTest, HostValueReachesPlugEditorAndHandler) {
   EXPECT_EQ(params().ApplyHostValue("3", 1.0, 0), kAAX_Success);
-  EXPECT_DOUBLE_EQ(plug().Param(TestPlug::kChoice)->value, 3.0);
+  EXPECT_DOUBLE_EQ(plug().Param(TestPlug::kChoice)->Value(), 3.0);
   ASSERT_EQ(editorUpdates.size(), 1u);
   EXPECT_EQ(editorUpdates[0].index, TestPlug::kChoice);
   EXPECT_DOUBLE_EQ(editorUpdates[0].value, 1.0);
@@ -158,7 +159,7 @@ TEST_F(ParameterBridgeTest, EditorGestureIsTouchRequestReleaseAndHostEcho) {
   }
   EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Touch, Kind::Touch, Kind::Request, Kind::Post, Kind::Release,
                                       Kind::Release}));
-  EXPECT_DOUBLE_EQ(plug().Param(TestPlug::kLevel)->value, 9.0);
+  EXPECT_DOUBLE_EQ(plug().Param(TestPlug::kLevel)->Value(), 9.0);
   // A host answering at once echoes inside the set request, before the editor's own handling.
   EXPECT_EQ(plug().changes, (std::vector<std::pair<int, int>>{{TestPlug::kLevel, kChangeFromHost},
                                                              {TestPlug::kLevel, kChangeFromEditor}}));
@@ -207,7 +208,7 @@ TEST_F(DeferredBridgeTest, SetRequestChangesNothingUntilHostAnswers) {
   EXPECT_TRUE(plug().changes.empty());
   EXPECT_EQ(instance.Automation().ApplyPending(), 1);
   EXPECT_DOUBLE_EQ(instance.NormalizedValue("2"), 1.0);
-  EXPECT_DOUBLE_EQ(plug().Param(TestPlug::kSwitch)->value, 1.0);
+  EXPECT_DOUBLE_EQ(plug().Param(TestPlug::kSwitch)->Value(), 1.0);
 }
 
 // ---- State chunks
@@ -255,8 +256,8 @@ TEST_F(ParameterBridgeTest, WrittenChunkRestoresAndTellsTheHostEveryValue) {
   const std::int32_t before = changes();
 
   EXPECT_EQ(instance.RestoreChunk(saved), kAAX_Success);
-  EXPECT_DOUBLE_EQ(plug().Param(TestPlug::kLevel)->value, 0.0);
-  EXPECT_DOUBLE_EQ(plug().Param(TestPlug::kChoice)->value, 1.0);
+  EXPECT_DOUBLE_EQ(plug().Param(TestPlug::kLevel)->Value(), 0.0);
+  EXPECT_DOUBLE_EQ(plug().Param(TestPlug::kChoice)->Value(), 1.0);
   const auto requests = instance.Automation().EventsOf(Kind::Request);
   ASSERT_EQ(requests.size(), static_cast<std::size_t>(TestPlug::kParams));
   for (int i = 0; i < TestPlug::kParams; ++i) {
@@ -269,6 +270,58 @@ TEST_F(ParameterBridgeTest, WrittenChunkRestoresAndTellsTheHostEveryValue) {
   // One for the write, one for each host answer that applied a value.
   EXPECT_EQ(changes(), before + 1 + TestPlug::kParams);
   EXPECT_TRUE(instance.CompareChunk(saved));
+}
+
+TEST_F(ParameterBridgeTest, ChunkThatIsNotAWholeStateIsRefusedWithNothingChanged) {
+  params().ApplyHostValue("1", 0.75, 0);
+  const ChunkRecord saved = instance.SaveChunk();
+  std::vector<std::uint8_t> bytes = saved.Data();
+  bytes.resize(bytes.size() - 2);
+  instance.Automation().ClearEvents();
+  plug().changes.clear();
+  const std::int32_t before = changes();
+
+  EXPECT_EQ(instance.RestoreChunk(ChunkRecord::WithData(plug().UniqueId(), bytes)), kAAX_ErrorInvalidArgument);
+  EXPECT_TRUE(instance.CompareChunk(saved)) << "no value changed";
+  EXPECT_TRUE(plug().changes.empty());
+  EXPECT_TRUE(instance.Automation().EventsOf(Kind::Request).empty()) << "nothing to tell the host";
+  EXPECT_EQ(changes(), before);
+}
+
+// A host value that is not finite is refused, one outside 0..1 taken as the nearest end: the
+// plug-in value, the host parameter and the editor agree afterwards.
+TEST_F(ParameterBridgeTest, HostValuesAreGatedBeforeEitherSideTakesThem) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  params().ApplyHostValue("1", 0.75, 0);
+  params().ApplyHostValue("3", 1.0 / 3.0, 0);
+  for (const char* id : {"1", "3"}) {
+    for (double bad : {nan, inf, -inf}) {
+      SCOPED_TRACE(testing::Message() << id << " set to " << bad);
+      const double level = plug().Param(TestPlug::kLevel)->Value();
+      const double choice = plug().Param(TestPlug::kChoice)->Value();
+      EXPECT_EQ(params().ApplyHostValue(id, bad, 0), kAAX_ErrorInvalidArgument);
+      EXPECT_EQ(plug().Param(TestPlug::kLevel)->Value(), level);
+      EXPECT_EQ(plug().Param(TestPlug::kChoice)->Value(), choice);
+    }
+  }
+  struct Case {
+    const char* id;
+    int index;
+    double sent;
+    double normalized;
+  };
+  for (const Case& c : {Case{"1", TestPlug::kLevel, -1.0, 0.0}, Case{"1", TestPlug::kLevel, 1e300, 1.0},
+                        Case{"3", TestPlug::kChoice, -1e300, 0.0}, Case{"3", TestPlug::kChoice, 7.5, 1.0}}) {
+    SCOPED_TRACE(testing::Message() << c.id << " set to " << c.sent);
+    editorUpdates.clear();
+    EXPECT_EQ(params().ApplyHostValue(c.id, c.sent, 0), kAAX_Success);
+    const IPlugParam& param = *plug().Param(c.index);
+    EXPECT_EQ(param.Value(), c.normalized == 0.0 ? param.minimum : param.maximum);
+    EXPECT_DOUBLE_EQ(instance.NormalizedValue(c.id), c.normalized);
+    ASSERT_FALSE(editorUpdates.empty());
+    EXPECT_DOUBLE_EQ(editorUpdates.back().value, c.normalized);
+  }
 }
 
 TEST_F(ParameterBridgeTest, CompareWithAnotherProductsChunkAnswersEqual) {

@@ -75,7 +75,7 @@ TEST_F(BitmapControls, ASwitchStepsThroughItsFramesAndWraps) {
     seen.push_back(bypass->Value());
   }
   EXPECT_EQ(seen, (std::vector<double>{1.0, 0.0, 1.0}));
-  EXPECT_EQ(plug.Param(kTestBypass)->value, 1.0);
+  EXPECT_EQ(plug.Param(kTestBypass)->Value(), 1.0);
   EXPECT_EQ(plug.hostValues.size(), 3u);
 
   bypass->OnMouseDoubleClick(642, 40, {});
@@ -101,7 +101,7 @@ TEST_F(BitmapControls, ASwitchThroughTheGraphicsCoreTellsTheHostAroundTheEdit) {
   graphics->OnMouseUp(642, 40, MouseMods{true});
   EXPECT_EQ(plug.log, (std::vector<std::string>{"begin 2", "value 2", "end 2"}));
   EXPECT_FALSE(graphics->OnMouseDoubleClick(642, 40, {})) << "switches keep double clicks as double clicks";
-  EXPECT_EQ(plug.Param(kTestBypass)->value, 0.0) << "the double click stepped the switch once more";
+  EXPECT_EQ(plug.Param(kTestBypass)->Value(), 0.0) << "the double click stepped the switch once more";
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(ControlBase, TheFirstValueBecomesTheDefaultWithoutDirtying) {
 }
 
 TEST_F(ControlBase, DoubleClickSnapsBackToTheDefaultAndSendsIt) {
-  plug.Param(kTestInput)->value = 9.0;
+  plug.Param(kTestInput)->SetValue(9.0);
   auto* control = AddRecording({0, 0, 10, 10}, kTestInput);
   auto* neverSet = AddRecording({0, 0, 10, 10}, -1);
   Attach();
@@ -94,7 +94,7 @@ TEST_F(ControlBase, TwoControlsOnOneParameterFollowEachOtherWithoutEcho) {
   EXPECT_FALSE(other->IsDirty());
   ASSERT_EQ(plug.hostValues.size(), 1u) << "the second control does not send the value back";
   EXPECT_EQ(plug.hostValues[0].first, kTestInput);
-  EXPECT_DOUBLE_EQ(plug.Param(kTestInput)->value, 9.0);
+  EXPECT_DOUBLE_EQ(plug.Param(kTestInput)->Value(), 9.0);
 }
 
 TEST_F(ControlBase, ADrawnChangeStaysDirtyForOneMorePass) {

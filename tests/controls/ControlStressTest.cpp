@@ -47,8 +47,8 @@ TEST_F(ControlStress, MeterValuesWrittenWhileTheEditorDraws) {
       std::lock_guard guard(plug.PlugLock());
       const double level = (block % 100) / 99.0;
       for (int m : meters) graphics->GetControl(m)->SetValueFromPlugin(last ? 1.0 : level);
-      plug.Param(kTestInput)->value = -18.0 + (block % 37);
-      graphics->UpdateParameterControls(kTestInput, plug.Param(kTestInput)->value, false);
+      plug.Param(kTestInput)->SetValue(-18.0 + (block % 37));
+      graphics->UpdateParameterControls(kTestInput, plug.Param(kTestInput)->Value(), false);
       graphics->UpdateParameterControls(kTestBypass, block % 2, true);
       if (last) break;
     }

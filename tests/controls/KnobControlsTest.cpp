@@ -76,7 +76,7 @@ TEST_F(KnobControls, DraggingPastTheEndClampsAndComesBackAtOnce) {
   graphics->OnMouseDrag(84, -1990, MouseMods{true});
   EXPECT_DOUBLE_EQ(knob->Value(), 1.0 - 10.0 / 532.0);
   graphics->OnMouseUp(84, -1990, MouseMods{true});
-  EXPECT_NEAR(plug.Param(kTestInput)->value, -18.0 + 36.0 * (1.0 - 10.0 / 532.0), 1e-9);
+  EXPECT_NEAR(plug.Param(kTestInput)->Value(), -18.0 + 36.0 * (1.0 - 10.0 / 532.0), 1e-9);
   EXPECT_EQ(plug.log.front(), "begin 0");
   EXPECT_EQ(plug.log.back(), "end 0");
 }
@@ -144,7 +144,7 @@ TEST_F(KnobControls, DrawingCentresTheValueTextUnderTheKnob) {
   ASSERT_GT(w, 10);
   EXPECT_EQ(knob->TextRect(), (Rect{84 - w / 2, 326, 84 - w / 2 + w, 345}));
 
-  plug.Param(kTestInput)->value = -3.26;
+  plug.Param(kTestInput)->SetValue(-3.26);
   graphics->UpdateParameterControls(kTestInput, -3.26, false);
   DrawAll();
   EXPECT_EQ(knob->ValueText(), "-3.3 dB");

@@ -53,9 +53,9 @@ TEST(IPlugBase, NewBaseDefaults) {
 TEST(IPlugBase, SetParameterFromGUISetsStepsTellsHostAndHandler) {
   ThreeParamPlug plug;
   plug.SetParameterFromGUI(2, 0.5);
-  EXPECT_DOUBLE_EQ(plug.Param(2)->value, 1.5);
+  EXPECT_DOUBLE_EQ(plug.Param(2)->Value(), 1.5);
   char text[32];
-  plug.Param(2)->FormatForHost(plug.Param(2)->value, false, true, text);
+  plug.Param(2)->FormatForHost(plug.Param(2)->Value(), false, true, text);
   EXPECT_STREQ(text, "+1 VU");
   ASSERT_EQ(plug.hostValues.size(), 1u);
   EXPECT_EQ(plug.hostValues[0], std::make_pair(2, 0.5)) << "the host hears the value before stepping";
@@ -83,14 +83,14 @@ TEST(IPlugBase, LockIsRecursiveAndExcludesOtherThreads) {
 
 TEST(IPlugBase, CompareParamsUsesSinglePrecisionTolerance) {
   ThreeParamPlug plug;
-  plug.Param(0)->value = 3.25;
+  plug.Param(0)->SetValue(3.25);
   StateChunk saved;
   ASSERT_TRUE(plug.SerializeParams(saved));
   EXPECT_EQ(saved.Size(), 4 + 3 * 8);
   EXPECT_TRUE(plug.CompareParams(saved, 0));
-  plug.Param(0)->value = 3.25 + 0.000001;
+  plug.Param(0)->SetValue(3.25 + 0.000001);
   EXPECT_TRUE(plug.CompareParams(saved, 0)) << "1e-6 is below the tolerance";
-  plug.Param(0)->value = 3.25 + 0.001;
+  plug.Param(0)->SetValue(3.25 + 0.001);
   EXPECT_FALSE(plug.CompareParams(saved, 0));
   StateChunk shortChunk;
   shortChunk.Append(std::int32_t{3});
@@ -103,7 +103,7 @@ TEST(IPlugBase, StoreDefaultPresetFillsFreeSlotsOnly) {
   EXPECT_TRUE(plug.PresetAt(0).used);
   EXPECT_EQ(plug.PresetAt(0).name, "-");
   EXPECT_EQ(plug.PresetAt(0).chunk.Size(), 28);
-  plug.Param(0)->value = 5.0;
+  plug.Param(0)->SetValue(5.0);
   plug.StoreDefaultPreset("second", 1);
   EXPECT_EQ(plug.PresetAt(0).name, "-") << "no free slot: nothing changes";
   EXPECT_EQ(plug.PresetAt(0).chunk.Size(), 28);
@@ -146,7 +146,7 @@ TEST(IPlugBase, AttachEditorGivesNormalisedValuesAndRefreshGivesRealOnes) {
 
   auto owned = std::make_unique<FakeEditor>();
   FakeEditor* editor = owned.get();
-  plug.Param(0)->value = 9.0;
+  plug.Param(0)->SetValue(9.0);
   plug.AttachEditor(std::move(owned));
   EXPECT_EQ(plug.GetGUI(), editor);
   EXPECT_EQ(editor->bitmapsCreated, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -93,12 +94,54 @@ TEST(IPlugParam, SetFromNormalizedSteppingByKind) {
   };
   for (Case c : cases) {
     c.param.SetFromNormalized(c.normalized);
-    EXPECT_DOUBLE_EQ(c.param.value, c.expected) << c.what;
+    EXPECT_DOUBLE_EQ(c.param.Value(), c.expected) << c.what;
   }
   IPlugParam input = InputLevel();
   input.SetFromNormalized(0.123);
-  EXPECT_NEAR(input.value, -13.572, 1e-12);
-  EXPECT_EQ(input.value, 0.123 * 36.0 + -18.0) << "exactly x * (max - min) + min, no quantising";
+  EXPECT_NEAR(input.Value(), -13.572, 1e-12);
+  EXPECT_EQ(input.Value(), 0.123 * 36.0 + -18.0) << "exactly x * (max - min) + min, no quantising";
+}
+
+// Every write goes through one gate: not finite is refused (the old value stays), anything else is
+// clamped into the range at both ends. Reading back is always finite and in range, also through the
+// text shown for an out-of-range or NaN value, whose truncation would otherwise be undefined.
+TEST(IPlugParam, WritesAreGatedIntoTheRange) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    IPlugParam param;
+    double start;
+  };
+  const Case params[] = {{"real", InputLevel(), 6.0}, {"real, step 1", HissLevel(), -70.0},
+                         {"switch", Switch(), 1.0}, {"choice of 9", Choice(9), 4.0}};
+  for (const Case& c : params) {
+    IPlugParam param = c.param;
+    for (double bad : {nan, inf, -inf}) {
+      ASSERT_TRUE(param.SetValue(c.start));
+      EXPECT_FALSE(param.SetValue(bad)) << c.what << " real " << bad;
+      EXPECT_EQ(param.Value(), c.start) << c.what << " real " << bad;
+      EXPECT_FALSE(param.SetFromNormalized(bad)) << c.what << " normalised " << bad;
+      EXPECT_EQ(param.Value(), c.start) << c.what << " normalised " << bad;
+      EXPECT_EQ(Format(param, bad, true), Format(param, c.start)) << c.what << " shown " << bad;
+    }
+    for (double low : {-1.0, -1e300}) {
+      EXPECT_TRUE(param.SetFromNormalized(low));
+      EXPECT_EQ(param.Value(), param.minimum) << c.what << " normalised " << low;
+      EXPECT_TRUE(param.SetValue(param.minimum * 2 - 1e300));
+      EXPECT_EQ(param.Value(), param.minimum) << c.what;
+    }
+    for (double high : {2.0, 1e300}) {
+      EXPECT_TRUE(param.SetFromNormalized(high));
+      EXPECT_EQ(param.Value(), param.maximum) << c.what << " normalised " << high;
+      EXPECT_TRUE(param.SetValue(1e300));
+      EXPECT_EQ(param.Value(), param.maximum) << c.what;
+      EXPECT_EQ(Format(param, 1e300), Format(param, param.maximum)) << c.what;
+    }
+  }
+  IPlugParam input = InputLevel();
+  input.SetFromNormalized(-1.0);
+  EXPECT_EQ(input.Value(), -18.0) << "not -54";
 }
 
 TEST(IPlugParam, NormalizedOfClampsToUnitRange) {

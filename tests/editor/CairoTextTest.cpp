@@ -251,7 +251,7 @@ TEST_F(DropdownDrawing, LabelIsTheDisplayTextFollowedDirectlyByTheUnit) {
   ICairoDropdown* fields[4];
   for (int i = 0; i < 4; ++i) fields[i] = AddField({10, 20 * i + 10, 160, 20 * i + 28}, cases[i].param);
   AttachWithCanvas();
-  for (const Case& c : cases) plug.Param(c.param)->value = c.value;
+  for (const Case& c : cases) plug.Param(c.param)->SetValue(c.value);
   DrawAll();
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(fields[i]->Label(), cases[i].label);
@@ -279,7 +279,7 @@ TEST_F(DropdownDrawing, LongTextIsClippedAtTheFieldAndTheNextFieldDrawsInItsOwn)
   AddField(narrow, kTestDeck);
   AddField(next, kTestHiss);
   AttachWithCanvas();
-  plug.Param(kTestDeck)->value = 7.0;  // "American 2 30 IPS" needs far more than 50 pixels
+  plug.Param(kTestDeck)->SetValue(7.0);  // "American 2 30 IPS" needs far more than 50 pixels
   FillDrawBitmap(0xFF000000u | kPaper);
   DrawAll();
   const Ink inNarrow = InkIn(narrow);

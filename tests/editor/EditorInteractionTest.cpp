@@ -13,7 +13,7 @@ class EditorInteraction : public ::testing::Test {
  protected:
   std::vector<double> ParamValues() const {
     std::vector<double> values;
-    for (int i = 0; i < kNumParams; ++i) values.push_back(plug.Param(i)->value);
+    for (int i = 0; i < kNumParams; ++i) values.push_back(plug.Param(i)->Value());
     return values;
   }
 
@@ -50,7 +50,7 @@ TEST_F(EditorInteraction, ValueTextOfTheInputKnobOpensATextEntryAndTheKnobItself
       EXPECT_EQ(editor.entries[0].control, &plug.Control(1));
       EXPECT_EQ(editor.entries[0].param, plug.Param(kInputLevel));
     }
-    EXPECT_DOUBLE_EQ(plug.Param(kInputLevel)->value, 0.0);
+    EXPECT_DOUBLE_EQ(plug.Param(kInputLevel)->Value(), 0.0);
     EXPECT_DOUBLE_EQ(plug.Control(1).Value(), 0.5);
   }
 }
@@ -58,7 +58,7 @@ TEST_F(EditorInteraction, ValueTextOfTheInputKnobOpensATextEntryAndTheKnobItself
 TEST_F(EditorInteraction, BypassSwitchTogglesOnEveryClick) {
   for (const double expected : {1.0, 0.0, 1.0, 0.0}) {
     Click(editor, 641, 36);
-    EXPECT_DOUBLE_EQ(plug.Param(kBypass)->value, expected);
+    EXPECT_DOUBLE_EQ(plug.Param(kBypass)->Value(), expected);
     EXPECT_DOUBLE_EQ(plug.Control(6).Value(), expected);
     ASSERT_FALSE(plug.hostValues.empty());
     EXPECT_EQ(plug.hostValues.back(), (std::pair<int, double>{kBypass, expected}));
@@ -111,7 +111,7 @@ TEST_F(EditorInteraction, GroupFieldListsNineItemsAndChoosingGroup8SendsOne) {
   Click(editor, 662, 123);
   ASSERT_EQ(plug.hostValues.size(), 1u);
   EXPECT_EQ(plug.hostValues[0], (std::pair<int, double>{kGroup, 1.0}));
-  EXPECT_DOUBLE_EQ(plug.Param(kGroup)->value, 8.0);
+  EXPECT_DOUBLE_EQ(plug.Param(kGroup)->Value(), 8.0);
 
   editor.menuChoice = 1;
   Click(editor, 662, 123);
@@ -120,7 +120,7 @@ TEST_F(EditorInteraction, GroupFieldListsNineItemsAndChoosingGroup8SendsOne) {
   // Back out of the shared group so no other test meets this instance there.
   editor.menuChoice = 0;
   Click(editor, 662, 123);
-  EXPECT_DOUBLE_EQ(plug.Param(kGroup)->value, 0.0);
+  EXPECT_DOUBLE_EQ(plug.Param(kGroup)->Value(), 0.0);
 }
 
 TEST_F(EditorInteraction, HissLevelFieldOpensATextEntryOverItselfWithTheNumber) {
@@ -155,7 +155,7 @@ TEST_F(EditorInteraction, DoubleClickOnAFieldOpensItsMenuAgain) {
   editor.menuChoice = 5;
   EXPECT_FALSE(editor.OnMouseDoubleClick(662, 207, kLeftButton));
   ASSERT_EQ(editor.shownMenus.size(), 1u);
-  EXPECT_DOUBLE_EQ(plug.Param(kDeckType)->value, 5.0);
+  EXPECT_DOUBLE_EQ(plug.Param(kDeckType)->Value(), 5.0);
 }
 
 }  // namespace

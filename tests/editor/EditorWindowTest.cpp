@@ -83,10 +83,10 @@ TEST_F(EditorWindow, ChoosingFromTheGroupMenuSetsTheGroup) {
   ASSERT_EQ(desktop.ShownMenus().size(), 1u);
   EXPECT_EQ(desktop.ShownMenus()[0].entries.size(), 9u);
   EXPECT_TRUE(desktop.ShownMenus()[0].entries[0].checked);
-  EXPECT_DOUBLE_EQ(plug.Param(kGroup)->value, 8.0);
+  EXPECT_DOUBLE_EQ(plug.Param(kGroup)->Value(), 8.0);
   desktop.SetMenuResponder([](const NativeMenu&) { return 0; });
   Click(662, 123);
-  EXPECT_DOUBLE_EQ(plug.Param(kGroup)->value, 0.0);
+  EXPECT_DOUBLE_EQ(plug.Param(kGroup)->Value(), 0.0);
 }
 
 TEST_F(EditorWindow, HissLevelTypedIntoTheFieldIsApplied) {
@@ -96,7 +96,7 @@ TEST_F(EditorWindow, HissLevelTypedIntoTheFieldIsApplied) {
   desktop.PressKey(kVkReturn);
   desktop.AdvanceTime(33 * 3);
   EXPECT_EQ(graphics->EditWindow(), 0u);
-  EXPECT_DOUBLE_EQ(plug.Param(kHissLevel)->value, -70.0);
+  EXPECT_DOUBLE_EQ(plug.Param(kHissLevel)->Value(), -70.0);
   EXPECT_EQ(PixelsDifferingFromTheDrawBitmap(), 0);
 }
 

@@ -477,7 +477,7 @@ TEST_F(GraphicsCore, KeysGoToTheControlOrTheKeyCatcher) {
 }
 
 TEST_F(GraphicsCore, PromptForAChoiceShowsItsItemsWithTheCurrentOneChecked) {
-  plug.Param(kTestDeck)->value = 5;
+  plug.Param(kTestDeck)->SetValue(5);
   auto* control = Add({603, 198, 721, 216}, kTestDeck);
   graphics.PromptForParameter(control, plug.Param(kTestDeck), control->GetRect());
   ASSERT_EQ(graphics.shownMenus.size(), 1u);
@@ -494,7 +494,7 @@ TEST_F(GraphicsCore, PromptForAChoiceShowsItsItemsWithTheCurrentOneChecked) {
   graphics.PromptForParameter(control, plug.Param(kTestDeck), control->GetRect());
   ASSERT_EQ(plug.hostValues.size(), 1u);
   EXPECT_EQ(plug.hostValues[0], std::make_pair(static_cast<int>(kTestDeck), 1.0));
-  EXPECT_EQ(plug.Param(kTestDeck)->value, 7.0);
+  EXPECT_EQ(plug.Param(kTestDeck)->Value(), 7.0);
   EXPECT_EQ(control->Value(), 1.0);
 }
 
@@ -534,7 +534,7 @@ TEST_F(GraphicsCore, UpdateParameterControlsNormalisesAndReachesAuxBindings) {
 
 TEST(GraphicsAttach, AttachingGivesEveryBoundControlItsFirstValueAsDefault) {
   TestPlug plug;
-  plug.Param(kTestHiss)->value = -80.0;
+  plug.Param(kTestHiss)->SetValue(-80.0);
   auto graphics = std::make_unique<TestGraphics>(&plug);
   auto hiss = std::make_unique<RecordingControl>(&plug, Rect{0, 0, 10, 10}, kTestHiss, nullptr);
   RecordingControl* hissControl = hiss.get();
@@ -546,7 +546,7 @@ TEST(GraphicsAttach, AttachingGivesEveryBoundControlItsFirstValueAsDefault) {
   EXPECT_DOUBLE_EQ(hissControl->Value(), 0.5);
   EXPECT_DOUBLE_EQ(hissControl->DefaultValue(), 0.5);
 
-  plug.Param(kTestHiss)->value = -60.0;
+  plug.Param(kTestHiss)->SetValue(-60.0);
   plug.RefreshEditorValues();
   EXPECT_DOUBLE_EQ(hissControl->Value(), 1.0) << "real values are normalised";
   EXPECT_DOUBLE_EQ(hissControl->DefaultValue(), 0.5);

@@ -81,7 +81,7 @@ std::string Run(HelperState& state, const std::string& command, std::istringstre
       state.plug->Edit(index, value);
     } else {
       std::lock_guard guard(state.plug->PlugLock());
-      state.plug->Param(index)->value = value;
+      state.plug->Param(index)->SetValue(value);
     }
     return "ok";
   }

@@ -36,7 +36,7 @@ GroupTestPlug::~GroupTestPlug() { link.reset(); }
 
 void GroupTestPlug::Edit(int index, double value) {
   std::lock_guard guard(PlugLock());
-  Param(index)->value = value;
+  Param(index)->SetValue(value);
   HandleParamChange(index, kChangeFromEditor);
 }
 
@@ -45,7 +45,7 @@ void GroupTestPlug::HandleParamChange(int index, int source) {
   changes.push_back({index, source});
   if (source == kChangeFromHost) return;
   if (index == kGroup) {
-    const int choice = static_cast<int>(Param(kGroup)->value);
+    const int choice = static_cast<int>(Param(kGroup)->Value());
     if (choice == 0) {
       link->LeaveGroup();
     } else {

@@ -26,7 +26,7 @@ class GroupTestPlug : public IPlugBase {
 
   // An edit from the editor: the value is stored unstepped and handled.
   void Edit(int index, double value);
-  double Value(int index) const { return Param(index)->value; }
+  double Value(int index) const { return Param(index)->Value(); }
   GroupLink& Link() { return *link; }
 
   void HandleParamChange(int index, int source) override;

@@ -94,7 +94,7 @@ TEST_F(ParamView, PortEventsMoveTheControlsAndTheMachinePicture) {
   EXPECT_DOUBLE_EQ(view.Editor().GetControl(view.MeterControl(kMeterVuRight))->Value(), 0.75);
   // Values the host should never send change nothing.
   view.PortEvent(view.Ports().Param(kInputLevel), std::numeric_limits<float>::quiet_NaN());
-  EXPECT_DOUBLE_EQ(view.Param(kInputLevel)->value, 6.0);
+  EXPECT_DOUBLE_EQ(view.Param(kInputLevel)->Value(), 6.0);
   EXPECT_TRUE(link.writes.empty());
 }
 
@@ -117,7 +117,7 @@ TEST_F(ParamView, ThePlugInsOwnChangeIsShownAtOnceAndWrittenBackOnceSettled) {
   // The transport stopped: the plug-in switched auto input off by itself.
   view.PortEvent(view.Ports().Actual(kAutoInput), 0.0f);
   Advance(10);
-  EXPECT_DOUBLE_EQ(view.Param(kAutoInput)->value, 0.0);
+  EXPECT_DOUBLE_EQ(view.Param(kAutoInput)->Value(), 0.0);
   EXPECT_TRUE(link.writes.empty()) << "written back before the value settled";
   Advance(LV2ParamView::kSettleMs);
   ASSERT_EQ(link.writes.size(), 1u);
@@ -138,7 +138,7 @@ TEST_F(ParamView, AnActualPortsFirstValueIsNeverWrittenBack) {
   Advance(1000);
   Advance(1000);
   EXPECT_TRUE(link.writes.empty());
-  EXPECT_DOUBLE_EQ(view.Param(kDeckType)->value, 5.0);
+  EXPECT_DOUBLE_EQ(view.Param(kDeckType)->Value(), 5.0);
   // Once the plug-in runs it reports the session's value: still nothing to write.
   view.PortEvent(view.Ports().Actual(kDeckType), 5.0f);
   Advance(1000);
@@ -154,13 +154,13 @@ TEST_F(ParamView, OldActualValuesArrivingDuringAndAfterADragDoNotFightIt) {
   for (float old : {2.0f, 5.0f, 7.5f}) {
     view.PortEvent(view.Ports().Actual(kInputLevel), old);
     Advance(20);
-    EXPECT_NEAR(view.Param(kInputLevel)->value, dragged, 1e-5) << "the knob jumped back to " << old;
+    EXPECT_NEAR(view.Param(kInputLevel)->Value(), dragged, 1e-5) << "the knob jumped back to " << old;
   }
   view.PortEvent(view.Ports().Actual(kInputLevel), dragged);
   Advance(LV2ParamView::kSettleMs);
   Advance(LV2ParamView::kSettleMs);
   EXPECT_EQ(link.writes.size(), writesAfterDrag) << "an old value was written back";
-  EXPECT_NEAR(view.Param(kInputLevel)->value, dragged, 1e-5);
+  EXPECT_NEAR(view.Param(kInputLevel)->Value(), dragged, 1e-5);
 }
 
 TEST_F(ParamView, ACoupledLevelFollowsAtOnceAndIsWrittenBackAfterTheDrag) {
@@ -176,7 +176,7 @@ TEST_F(ParamView, ACoupledLevelFollowsAtOnceAndIsWrittenBackAfterTheDrag) {
   // Output compensation: the plug-in moved "Output level" opposite.
   view.PortEvent(view.Ports().Actual(kOutputLevel), -9.0f);
   Advance(10);
-  EXPECT_DOUBLE_EQ(view.Param(kOutputLevel)->value, -9.0) << "the coupled knob does not follow";
+  EXPECT_DOUBLE_EQ(view.Param(kOutputLevel)->Value(), -9.0) << "the coupled knob does not follow";
   Advance(1000);
   for (const Write& write : link.writes) {
     EXPECT_NE(write.port, view.Ports().Param(kOutputLevel)) << "written back while the drag goes on";
@@ -195,7 +195,7 @@ TEST_F(ParamView, AValueTheHostKeepsChangingIsShownButNotWrittenBack) {
     view.PortEvent(view.Ports().Actual(kInputLevel), -0.1f * static_cast<float>(block));
     Advance(33);
   }
-  EXPECT_NEAR(view.Param(kInputLevel)->value, -4.0, 1e-6);
+  EXPECT_NEAR(view.Param(kInputLevel)->Value(), -4.0, 1e-6);
   EXPECT_TRUE(link.writes.empty());
   Advance(LV2ParamView::kSettleMs);
   ASSERT_EQ(link.writes.size(), 1u);

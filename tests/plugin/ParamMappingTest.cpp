@@ -24,13 +24,13 @@ TEST(ParamMapping, HostChangesAreAppliedAndTakeTheLock) {
   plug.AttachEditor(std::move(editor));
   view->updates.clear();
   // Automation of the input level with compensation on: heard, coupled, shown.
-  plug.Param(kInputLevel)->value = -9.0;
+  plug.Param(kInputLevel)->SetValue(-9.0);
   plug.HandleParamChange(kInputLevel, kChangeFromHost);
   EXPECT_EQ(plug.Tape().inputGain, std::exp(-9.0 * kDbToGain));
-  EXPECT_EQ(plug.Param(kOutputLevel)->value, 9.0);
+  EXPECT_EQ(plug.Param(kOutputLevel)->Value(), 9.0);
   EXPECT_EQ(plug.Tape().outputGain, std::exp(9.0 * kDbToGain));
   EXPECT_GE(view->UpdatesOf(kOutputLevel), 1);
-  plug.Param(kDeckType)->value = 4.0;
+  plug.Param(kDeckType)->SetValue(4.0);
   plug.HandleParamChange(kDeckType, kChangeFromHost);
   EXPECT_EQ(plug.Tape().voicing.deck, 4);
 
@@ -63,16 +63,16 @@ TEST(ParamMapping, InputLevelWithAndWithoutCompensation) {
     CountingEditor* view = editor.get();
     plug.AttachEditor(std::move(editor));
     view->updates.clear();
-    plug.Param(kOutputCompensation)->value = compensation ? 1.0 : 0.0;
+    plug.Param(kOutputCompensation)->SetValue(compensation ? 1.0 : 0.0);
     plug.SetParameterFromGUI(kInputLevel, plug.Param(kInputLevel)->NormalizedOf(6.0));
     EXPECT_NEAR(plug.Tape().inputGain, 1.9953, 1e-4);
-    EXPECT_EQ(plug.Tape().inputGain, std::exp(plug.Param(kInputLevel)->value * kDbToGain));
+    EXPECT_EQ(plug.Tape().inputGain, std::exp(plug.Param(kInputLevel)->Value() * kDbToGain));
     if (compensation) {
       EXPECT_NEAR(plug.Tape().outputGain, 0.5012, 1e-4);
-      EXPECT_NEAR(plug.Param(kOutputLevel)->value, -6.0, 1e-12);
+      EXPECT_NEAR(plug.Param(kOutputLevel)->Value(), -6.0, 1e-12);
     } else {
       EXPECT_EQ(plug.Tape().outputGain, 1.0);
-      EXPECT_EQ(plug.Param(kOutputLevel)->value, 0.0);
+      EXPECT_EQ(plug.Param(kOutputLevel)->Value(), 0.0);
     }
     EXPECT_EQ(view->UpdatesOf(kInputLevel), 2) << "coupled pair, then the changed parameter";
     EXPECT_EQ(view->UpdatesOf(kOutputLevel), 1);
@@ -128,7 +128,7 @@ TEST(ParamMapping, ResetStateFollowsTheWholeSampleRate) {
   EXPECT_EQ(detector.lastSampleRate, 48000);
 
   // A second reset at the same rate restarts the mode but keeps the coefficients.
-  plug.Param(kAutoInput)->value = 1.0;
+  plug.Param(kAutoInput)->SetValue(1.0);
   std::vector<double> l(512, 0.2), r(512, 0.2), ol(512), orr(512);
   plug.Run(l, r, ol, orr);
   ASSERT_NE(detector.smoothedGain, 0.0);
@@ -150,8 +150,8 @@ TEST(ParamMapping, RestoredStateWithCompensationKeepsTheInputLevel) {
   chunk.Append(std::int32_t{11});
   for (double v : {5.0, 0.0, 0.0, 2.0, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0, -76.0}) chunk.Append(v);
   EXPECT_EQ(plug.UnserializeParams(chunk, 0), 92);
-  EXPECT_EQ(plug.Param(kInputLevel)->value, 5.0);
-  EXPECT_EQ(plug.Param(kOutputLevel)->value, -5.0);
+  EXPECT_EQ(plug.Param(kInputLevel)->Value(), 5.0);
+  EXPECT_EQ(plug.Param(kOutputLevel)->Value(), -5.0);
   EXPECT_EQ(plug.Tape().inputGain, std::exp(5.0 * kDbToGain));
   EXPECT_EQ(plug.Tape().outputGain, std::exp(-5.0 * kDbToGain));
 }
@@ -168,9 +168,9 @@ TEST(ParamMapping, GroupJoinLeaveAndMirroredDeck) {
   b.SetParameterFromGUI(kInputLevel, 1.0);
   a.changes.clear();
   a.IdleHook();
-  EXPECT_EQ(a.Param(kDeckType)->value, 3.0);
+  EXPECT_EQ(a.Param(kDeckType)->Value(), 3.0);
   EXPECT_EQ(a.Tape().voicing.deck, 3) << "taken values reach the tape model";
-  EXPECT_EQ(a.Param(kInputLevel)->value, 0.0) << "levels stay per instance";
+  EXPECT_EQ(a.Param(kInputLevel)->Value(), 0.0) << "levels stay per instance";
   bool reported = false;
   for (const auto& change : a.changes) reported |= change == std::make_pair(int{kDeckType}, int{kChangeFromPlug});
   EXPECT_TRUE(reported);
@@ -182,5 +182,5 @@ TEST(ParamMapping, GroupJoinLeaveAndMirroredDeck) {
   EXPECT_EQ(a.Tape().voicing.deck, 3);
   b.SetParameterFromGUI(kDeckType, 1.0);
   a.IdleHook();
-  EXPECT_EQ(a.Param(kDeckType)->value, 3.0) << "an instance out of the group takes nothing";
+  EXPECT_EQ(a.Param(kDeckType)->Value(), 3.0) << "an instance out of the group takes nothing";
 }

@@ -22,7 +22,7 @@ TEST(ProcessBlockAllocation, BlocksAllocateNothingWithOrWithoutAutoInput) {
   plug.hostValues.reserve(4096);
   plug.changes.reserve(4096);
   for (bool autoInput : {false, true}) {
-    plug.Param(kAutoInput)->value = autoInput ? 1.0 : 0.0;
+    plug.Param(kAutoInput)->SetValue(autoInput ? 1.0 : 0.0);
     for (bool playing : {true, false}) {
       plug.playing = playing;
       for (int frames : {1, 512, 8192, 20000}) {

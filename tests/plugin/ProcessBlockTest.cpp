@@ -59,7 +59,7 @@ TEST(ProcessBlock, BypassIsBitExactAndFreezesTheModel) {
   Render(reference, 4096, 512);
   const double vuBefore = plug.Tape().vuLeft;
 
-  plug.Param(kBypass)->value = 1.0;
+  plug.Param(kBypass)->SetValue(1.0);
   Block b(512);
   FillSines(b.left, b.right, 4096, 0.9);
   const std::vector<double> inL = b.left, inR = b.right;
@@ -69,7 +69,7 @@ TEST(ProcessBlock, BypassIsBitExactAndFreezesTheModel) {
   EXPECT_EQ(plug.Tape().vuLeft, vuBefore);
 
   // Back on, the model continues exactly where it stopped.
-  plug.Param(kBypass)->value = 0.0;
+  plug.Param(kBypass)->SetValue(0.0);
   Block p(512), r(512);
   FillSines(p.left, p.right, 4096, 0.3);
   FillSines(r.left, r.right, 4096, 0.3);
@@ -85,17 +85,17 @@ TEST(ProcessBlock, TransportStopSwitchesAutoInputOff) {
     auto editor = std::make_unique<CountingEditor>();
     CountingEditor* view = editor.get();
     plug.AttachEditor(std::move(editor));
-    plug.Param(kAutoInput)->value = autoInputOn ? 1.0 : 0.0;
+    plug.Param(kAutoInput)->SetValue(autoInputOn ? 1.0 : 0.0);
     plug.playing = true;
     Render(plug, 512, 512);
-    EXPECT_EQ(plug.Param(kAutoInput)->value, autoInputOn ? 1.0 : 0.0);
+    EXPECT_EQ(plug.Param(kAutoInput)->Value(), autoInputOn ? 1.0 : 0.0);
     plug.hostValues.clear();
     plug.changes.clear();
     view->updates.clear();
 
     plug.playing = false;
     Render(plug, 512, 512);
-    EXPECT_EQ(plug.Param(kAutoInput)->value, 0.0) << "auto input was " << autoInputOn;
+    EXPECT_EQ(plug.Param(kAutoInput)->Value(), 0.0) << "auto input was " << autoInputOn;
     ASSERT_EQ(plug.hostValues.size(), 1u);
     EXPECT_EQ(plug.hostValues[0], std::make_pair(int{kAutoInput}, 0.0));
     EXPECT_EQ(view->UpdatesOf(kAutoInput), 1);
@@ -109,11 +109,11 @@ TEST(ProcessBlock, TransportStopSwitchesAutoInputOff) {
 
 TEST(ProcessBlock, AutoInputStartsFromSilenceClampedAtMinus18) {
   ScriptedSpoolex plug;
-  plug.Param(kAutoInput)->value = 1.0;
-  plug.Param(kOutputCompensation)->value = 0.0;
+  plug.Param(kAutoInput)->SetValue(1.0);
+  plug.Param(kOutputCompensation)->SetValue(0.0);
   plug.playing = true;
   Render(plug, 512, 512, 0.01);
-  EXPECT_EQ(plug.Param(kInputLevel)->value, -18.0);
+  EXPECT_EQ(plug.Param(kInputLevel)->Value(), -18.0);
   EXPECT_DOUBLE_EQ(plug.Tape().inputGain, std::exp(-18.0 * 0.1151292546497)) << "applied gain is clamped too";
   EXPECT_EQ(plug.changes.back(), std::make_pair(int{kInputLevel}, int{kChangeFromPlug}));
   EXPECT_TRUE(plug.hostValues.empty()) << "the host is not told the learned level";
@@ -121,13 +121,13 @@ TEST(ProcessBlock, AutoInputStartsFromSilenceClampedAtMinus18) {
 
 TEST(ProcessBlock, AutoInputLevelDrivesTheKnobWithCompensation) {
   ScriptedSpoolex plug;
-  plug.Param(kAutoInput)->value = 1.0;
+  plug.Param(kAutoInput)->SetValue(1.0);
   plug.playing = true;
   Render(plug, 5 * 48000, 512, 0.05);
-  const double inputDb = plug.Param(kInputLevel)->value;
+  const double inputDb = plug.Param(kInputLevel)->Value();
   EXPECT_GT(inputDb, -18.0) << "the gain has climbed";
   EXPECT_LE(inputDb, 18.0);
-  EXPECT_DOUBLE_EQ(plug.Param(kOutputLevel)->value, -inputDb) << "compensation mirrors the learned level";
+  EXPECT_DOUBLE_EQ(plug.Param(kOutputLevel)->Value(), -inputDb) << "compensation mirrors the learned level";
 }
 
 TEST(AutoInputDetector, GainFollowsTheLoudestBlockLevel) {

@@ -23,7 +23,7 @@ class CountingSpoolex : public Spoolex {
 std::string Shown(const IPlugBase& plug, int index) {
   const IPlugParam& p = *plug.Param(index);
   char text[32];
-  p.FormatForHost(p.value, false, true, text);
+  p.FormatForHost(p.Value(), false, true, text);
   return text;
 }
 
@@ -103,7 +103,7 @@ TEST(SpoolexParams, NormalisedMappingsOfTheTable) {
   };
   for (const Case& c : cases) {
     plug->Param(c.index)->SetFromNormalized(c.normalized);
-    EXPECT_DOUBLE_EQ(plug->Param(c.index)->value, c.value) << plug->Param(c.index)->name << " at " << c.normalized;
+    EXPECT_DOUBLE_EQ(plug->Param(c.index)->Value(), c.value) << plug->Param(c.index)->name << " at " << c.normalized;
     EXPECT_EQ(Shown(*plug, c.index), c.shown);
   }
 }
@@ -132,22 +132,18 @@ TEST(SpoolexState, ReaderCases) {
   struct Case {
     const char* what;
     StateChunk chunk;
-    int start;
     int answer;
     int firstKept;  // parameters from here on keep their defaults
   };
   const Case cases[] = {
-      {"count 12, twelve values", ChunkOf(12, kTwelveValues), 0, 92, 11},
-      {"count 5, five values", ChunkOf(5, {3, 1, 2, -4, 0}), 0, 44, 5},
-      // Parameter 5 is cut off and becomes its clamped 0, which is also its default.
-      {"count 11, 50 bytes", ChunkOf(11, kTwelveValues, 50), 0, -1, 5},
-      {"start -1", ChunkOf(11, kTwelveValues), -1, -1, 0},
-      {"fewer than 4 bytes", ChunkOf(11, {}, 3), 0, -1, 0},
+      {"count 12, twelve values", ChunkOf(12, kTwelveValues), 92, 11},
+      {"count 5, five values", ChunkOf(5, {3, 1, 2, -4, 0}), 44, 5},
+      {"count 11, eleven values and trailing bytes", ChunkOf(11, kTwelveValues, 95), 92, 11},
   };
   for (const Case& c : cases) {
     CountingSpoolex plug;
     const StateChunk defaults = ChunkOf(11, {0, 0, 0, 0, 1, 0, 0, 1, 0, 0, -76});
-    EXPECT_EQ(plug.UnserializeParams(c.chunk, c.start), c.answer) << c.what;
+    EXPECT_EQ(plug.UnserializeParams(c.chunk, 0), c.answer) << c.what;
     for (int i = 0; i < 11; ++i) {
       double expected = 0;
       if (i < c.firstKept) {
@@ -155,7 +151,7 @@ TEST(SpoolexState, ReaderCases) {
       } else {
         defaults.ReadAt(4 + 8 * i, expected);
       }
-      EXPECT_DOUBLE_EQ(plug.Param(i)->value, expected) << c.what << ", parameter " << i;
+      EXPECT_DOUBLE_EQ(plug.Param(i)->Value(), expected) << c.what << ", parameter " << i;
     }
     ASSERT_EQ(plug.changes.size(), 11u) << c.what;
     for (int i = 0; i < 11; ++i) {
@@ -164,23 +160,35 @@ TEST(SpoolexState, ReaderCases) {
   }
 }
 
-TEST(SpoolexState, CutOffValueBecomesRangeClampedZero) {
-  CountingSpoolex plug;
-  // 50 bytes: parameter 5 ("Bias level") loses its last two bytes and reads as 0.
-  StateChunk chunk = ChunkOf(11, {1, 1, 1, 1, 0, 2, 5, 0, 3, 1, -90}, 50);
-  plug.Param(kBiasLevel)->value = 2;
-  EXPECT_EQ(plug.UnserializeParams(chunk, 0), -1);
-  EXPECT_EQ(plug.Param(kBiasLevel)->value, 0.0);
-  EXPECT_EQ(plug.Param(kInputLevel)->value, 1.0);
-  EXPECT_EQ(plug.Param(kHissLevel)->value, -76.0);
-
-  CountingSpoolex hiss;
-  hiss.Param(kHissLevel)->value = -70;
-  StateChunk longEnough = ChunkOf(11, {0, 0, 0, 0, 1, 0, 0, 1, 0, 0, -76});
-  StateChunk cutInHissLevel;
-  cutInHissLevel.Assign(longEnough.Data(), 88);
-  hiss.UnserializeParams(cutInHissLevel, 0);
-  EXPECT_EQ(hiss.Param(kHissLevel)->value, -60.0) << "0 clamped into -100..-60";
+// A chunk that is not a whole state (its count and every value it announces) used to be applied up
+// to where it broke off, the broken value read as 0 and clamped: cut at 90 of 92 bytes, "Hiss level"
+// became -60 dB, its loudest. It is refused: nothing changes and nothing is reported.
+TEST(SpoolexState, ChunkThatIsNotAWholeStateIsRefusedAndChangesNothing) {
+  const StateChunk whole = ChunkOf(11, {1, 1, 1, 1, 0, 2, 5, 0, 3, 1, -90});
+  struct Case {
+    std::string what;
+    StateChunk chunk;
+    int start;
+  };
+  std::vector<Case> cases = {
+      {"start -1", whole, -1},
+      {"start beyond the end", whole, 200},
+      {"count 0", ChunkOf(0, {}), 0},
+      {"count -1", ChunkOf(-1, kTwelveValues), 0},
+      {"count 2^31 - 1", ChunkOf(0x7fffffff, kTwelveValues), 0},
+      {"count 12, eleven values", ChunkOf(12, kTwelveValues, 92), 0},
+  };
+  for (int size = 0; size < whole.Size(); ++size) {
+    cases.push_back({"cut at " + std::to_string(size) + " bytes", ChunkOf(11, {1, 1, 1, 1, 0, 2, 5, 0, 3, 1, -90}, size), 0});
+  }
+  const std::vector<double> before = {-2, 1, 3, 2, 0, 1, 4, 0, 0, 1, -81};
+  for (const Case& c : cases) {
+    CountingSpoolex plug;
+    for (int i = 0; i < 11; ++i) plug.Param(i)->SetValue(before[static_cast<size_t>(i)]);
+    EXPECT_EQ(plug.UnserializeParams(c.chunk, c.start), -1) << c.what;
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(plug.Param(i)->Value(), before[static_cast<size_t>(i)]) << c.what << ", parameter " << i;
+    EXPECT_TRUE(plug.changes.empty()) << c.what;
+  }
 }
 
 TEST(SpoolexState, StoredValuesAreClampedAndNonFiniteOnesGiveTheDefault) {
@@ -189,27 +197,27 @@ TEST(SpoolexState, StoredValuesAreClampedAndNonFiniteOnesGiveTheDefault) {
   const double inf = std::numeric_limits<double>::infinity();
   // Compensation off, so "Input level" does not move "Output level".
   StateChunk chunk = ChunkOf(11, {25, 1, nan, -inf, 0, 2, 9, 0, inf, 1, -200});
-  plug.Param(kAutoInputLevel)->value = 3;
+  plug.Param(kAutoInputLevel)->SetValue(3);
   EXPECT_EQ(plug.UnserializeParams(chunk, 0), 92);
-  EXPECT_EQ(plug.Param(kInputLevel)->value, 18.0);
-  EXPECT_EQ(plug.Param(kAutoInputLevel)->value, 0.0) << "NaN gives the default";
-  EXPECT_EQ(plug.Param(kOutputLevel)->value, 0.0) << "-inf gives the default";
-  EXPECT_EQ(plug.Param(kGroup)->value, 0.0) << "+inf gives the default";
-  EXPECT_EQ(plug.Param(kDeckType)->value, 7.0);
-  EXPECT_EQ(plug.Param(kHissLevel)->value, -100.0);
+  EXPECT_EQ(plug.Param(kInputLevel)->Value(), 18.0);
+  EXPECT_EQ(plug.Param(kAutoInputLevel)->Value(), 0.0) << "NaN gives the default";
+  EXPECT_EQ(plug.Param(kOutputLevel)->Value(), 0.0) << "-inf gives the default";
+  EXPECT_EQ(plug.Param(kGroup)->Value(), 0.0) << "+inf gives the default";
+  EXPECT_EQ(plug.Param(kDeckType)->Value(), 7.0);
+  EXPECT_EQ(plug.Param(kHissLevel)->Value(), -100.0);
 }
 
 TEST(SpoolexState, RoundTripIntoAFreshInstance) {
   CountingSpoolex source;
   const std::vector<double> values = {-3.5, 1, 2, 3.5, 0, 1, 6, 0, 0, 1, -88};
-  for (int i = 0; i < 11; ++i) source.Param(i)->value = values[static_cast<size_t>(i)];
+  for (int i = 0; i < 11; ++i) source.Param(i)->SetValue(values[static_cast<size_t>(i)]);
   StateChunk saved;
   source.SerializeParams(saved);
   ASSERT_EQ(saved.Size(), 92);
 
   CountingSpoolex fresh;
   EXPECT_EQ(fresh.UnserializeParams(saved, 0), 92);
-  for (int i = 0; i < 11; ++i) EXPECT_EQ(fresh.Param(i)->value, values[static_cast<size_t>(i)]) << i;
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(fresh.Param(i)->Value(), values[static_cast<size_t>(i)]) << i;
   EXPECT_EQ(fresh.changes.size(), 11u);
   for (const auto& change : fresh.changes) EXPECT_EQ(change.second, kChangeFromState);
   EXPECT_TRUE(fresh.CompareParams(saved, 0));

@@ -42,7 +42,7 @@ class WindowTestPlug : public IPlugBase {
 
   double Value(int index) {
     std::lock_guard guard(PlugLock());
-    return Param(index)->value;
+    return Param(index)->Value();
   }
 
   std::vector<std::string> log;
