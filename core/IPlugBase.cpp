@@ -70,6 +70,12 @@ const IPlugParam* IPlugBase::Param(int index) const {
   return (index >= 0 && index < ParamCount()) ? params[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
+bool IPlugBase::StoreSampleRate(double rate) {
+  if (!std::isfinite(rate) || rate <= 0.0) return false;
+  sampleRate = std::clamp(rate, kLowestSampleRate, kHighestSampleRate);
+  return true;
+}
+
 void IPlugBase::SetHost(const char* hostName, int newHostVersion) {
   hostCode = HostCodeFromName(hostName);
   hostVersion = newHostVersion;

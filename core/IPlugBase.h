@@ -88,7 +88,13 @@ class IPlugBase {
   int ParamCount() const { return static_cast<int>(params.size()); }
   std::recursive_mutex& PlugLock() const { return lock; }
 
-  void StoreSampleRate(double rate) { sampleRate = rate; }
+  // The rates a plug-in is run at: anything a host can mean, and nothing whose whole number
+  // overflows an int.
+  static constexpr double kLowestSampleRate = 1.0;
+  static constexpr double kHighestSampleRate = 768000.0;
+  // Host thread at initialisation. A rate that is not finite or not above 0 is nonsense and
+  // refused (false, the rate stays); any other is clamped into kLowestSampleRate..kHighestSampleRate.
+  bool StoreSampleRate(double rate);
   void SetHost(const char* hostName, int hostVersion);
   void StoreDefaultPreset(const char* name, int count);
   void ReportAllParams(int source);

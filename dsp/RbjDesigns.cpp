@@ -1,5 +1,6 @@
 #include "dsp/RbjDesigns.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Dsp::RBJ::Design {
@@ -16,7 +17,9 @@ struct Angle {
 
 Angle AngleOf(const FilterParams& params) {
   const double sampleRate = params[0];
-  const double frequency = params[1];
+  // At or above Nyquist the sine of w0 turns negative and the section unstable (NaN within a
+  // block at rates between 10 and 20 kHz for a 10 kHz shelf). Every design is kept below it.
+  const double frequency = std::min(params[1], kHighestDesignFraction * sampleRate);
   const double w0 = frequency * 6.283185307179586 / sampleRate;
   return {w0, std::cos(w0), std::sin(w0)};
 }

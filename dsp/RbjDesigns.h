@@ -8,6 +8,11 @@
 // (sample rate, frequency, third, fourth) from the parameters and returns the stored coefficients.
 namespace Dsp::RBJ::Design {
 
+// The highest frequency a design takes, as a fraction of its sample rate: 0.96 of Nyquist. Higher
+// frequencies are designed there. Every design of the tape model at 44100 Hz lies below it (the
+// highest, 20000 Hz, is 0.4535 of the rate), so those are unchanged.
+inline constexpr double kHighestDesignFraction = 0.48;
+
 struct LowPass {
   static constexpr int kKindCode = 0;
   static constexpr const char* kName = "RBJ Low Pass";

@@ -12,12 +12,15 @@ void AutoInputDetector::ClearLevels() {
 }
 
 void AutoInputDetector::Reset(int wholeSampleRate) {
-  if (wholeSampleRate != lastSampleRate) {
+  // Below 1 Hz the coefficients would be NaN or above 1; the detector keeps its last rate.
+  if (wholeSampleRate >= 1 && wholeSampleRate != lastSampleRate) {
     lastSampleRate = wholeSampleRate;
     sampleRate = wholeSampleRate;
     riseCoeff = EnvelopeFollower::TimeConstantCoeff(wholeSampleRate);
     fallCoeff = EnvelopeFollower::TimeConstantCoeff(wholeSampleRate * 0.01);
-    const double stageCoeff = EnvelopeFollower::NinetyNinePercentCoeff(wholeSampleRate * 300 * 0.001);
+    // In double: wholeSampleRate * 300 overflows an int above 7.1 MHz. Exact either way below that.
+    const double stageCoeff =
+        EnvelopeFollower::NinetyNinePercentCoeff(static_cast<double>(wholeSampleRate) * 300 * 0.001);
     for (EnvelopeFollower* stage : {&stage1, &stage2}) {
       stage->sampleRate = wholeSampleRate;
       stage->riseCoeff = stageCoeff;

@@ -89,6 +89,7 @@ void Spoolex::EditorIdle() { PollGroup(); }
 
 void Spoolex::ResetState() {
   std::lock_guard guard(PlugLock());
+  // The base keeps the rate finite and within 1..768000 Hz, so its whole number fits an int.
   const int sr = static_cast<int>(SampleRate());
   tape->SetSampleRate(sr);
   autoInput.Reset(sr);

@@ -68,7 +68,8 @@ void TapeModel::SetSampleRate(int sr) {
   // Below 1 Hz the coefficients would be NaN or above 1 (meters growing without bound).
   if (sr < 1) return;
   sampleRate = sr;
-  const double vuCoeff = EnvelopeFollower::NinetyNinePercentCoeff(sr * 300 * 0.001);
+  // In double: sr * 300 overflows an int above 7.1 MHz. Exact either way below that.
+  const double vuCoeff = EnvelopeFollower::NinetyNinePercentCoeff(static_cast<double>(sr) * 300 * 0.001);
   for (EnvelopeFollower* f : {&vuStage1[0], &vuStage1[1], &vuStage2[0], &vuStage2[1]}) {
     f->sampleRate = sr;
     f->riseCoeff = vuCoeff;

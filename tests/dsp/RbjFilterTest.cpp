@@ -161,6 +161,46 @@ TEST(RbjProcessing, ZeroSlopeGivesNaNCoefficientsAndNaNOutput) {
     for (double y : channel) EXPECT_TRUE(std::isnan(y));
 }
 
+// A design frequency at or above Nyquist used to give a section with poles outside the unit circle
+// (NaN output at 16 kHz for the tape model's 10 kHz bias shelf). Every design is made at no more than
+// kHighestDesignFraction of the rate instead: stable, bounded, and the same as asking for that limit.
+TEST(RbjCoefficients, FrequenciesAtOrAboveNyquistAreDesignedJustBelowIt) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<Dsp::Filter> filter, atLimit;
+    double third, fourth;
+  };
+  const Case designs[] = {
+      {"low pass", std::make_shared<Stereo<LowPass>>(), std::make_shared<Stereo<LowPass>>(), 1.18, 0},
+      {"high pass", std::make_shared<Stereo<HighPass>>(), std::make_shared<Stereo<HighPass>>(), 0.78, 0},
+      {"low shelf", std::make_shared<Stereo<LowShelf>>(), std::make_shared<Stereo<LowShelf>>(), 15, 0.3},
+      {"high shelf", std::make_shared<Stereo<HighShelf>>(), std::make_shared<Stereo<HighShelf>>(), 6, 0.7},
+      {"band shelf", std::make_shared<Stereo<BandShelf>>(), std::make_shared<Stereo<BandShelf>>(), 0.5, 2.0},
+  };
+  struct Rate {
+    double sampleRate, frequency;
+  };
+  const Rate rates[] = {{16000, 10000}, {11025, 10000}, {20000, 10000}, {44100, 30000}, {8000, 20000}, {1, 300}};
+  for (const Case& d : designs) {
+    for (const Rate& r : rates) {
+      SCOPED_TRACE(testing::Message() << d.name << ", " << r.frequency << " Hz at " << r.sampleRate << " Hz");
+      d.filter->AssignParams({r.sampleRate, r.frequency, d.third, d.fourth, 0, 0, 0, 0});
+      d.atLimit->AssignParams({r.sampleRate, kHighestDesignFraction * r.sampleRate, d.third, d.fourth, 0, 0, 0, 0});
+      const std::complex<double> response = d.filter->ResponseAt(0.3);
+      EXPECT_EQ(response, d.atLimit->ResponseAt(0.3));
+      // Stable: both poles inside the unit circle.
+      for (const auto& pair : d.filter->PoleZeroPairs()) {
+        for (const std::complex<double>& pole : pair.poles) EXPECT_LT(std::abs(pole), 1.0);
+      }
+      std::vector<double> noise = Noise(4096, 1.0, 7);
+      const auto out = Filtered(*d.filter, noise, noise);
+      double peak = 0;
+      for (double y : out[0]) peak = std::max(peak, std::abs(y));
+      EXPECT_LT(peak, 100.0);
+    }
+  }
+}
+
 // Silence after ClearState is the response to the offset, whose sign sequence carries on.
 TEST(RbjProcessing, ClearStateZeroesHistoryButKeepsTheOffsetPhase) {
   for (int samplesBefore : {3, 4}) {

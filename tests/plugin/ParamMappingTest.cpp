@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <complex>
+#include <limits>
 #include <thread>
 
 #include "tests/plugin/ScriptedSpoolex.h"
@@ -142,6 +143,32 @@ TEST(ParamMapping, ResetStateFollowsTheWholeSampleRate) {
   ScriptedSpoolex odd(44100.7);
   EXPECT_EQ(odd.Tape().sampleRate, 44100);
   EXPECT_EQ(odd.AutoInput().lastSampleRate, 44100);
+}
+
+// A rate that is not finite or not above 0 is refused (the rate stays); any other is clamped into
+// 1..768000 Hz. Before, 2^31 Hz was an undefined conversion to int and 10^9 Hz overflowed the
+// meters' and the detector's sample counts.
+TEST(ParamMapping, ResetStateAtNonsenseRatesKeepsEverythingFinite) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double asked;
+    int used;
+  };
+  for (const Case c : {Case{0, 44100}, Case{-48000, 44100}, Case{nan, 44100}, Case{inf, 44100}, Case{-inf, 44100},
+                       Case{0.5, 1}, Case{1e9, 768000}, Case{2147483648.0, 768000}, Case{1e300, 768000}}) {
+    SCOPED_TRACE(c.asked);
+    ScriptedSpoolex plug(c.asked);
+    EXPECT_EQ(plug.SampleRate(), c.used);
+    EXPECT_EQ(plug.Tape().sampleRate, c.used);
+    EXPECT_EQ(plug.AutoInput().lastSampleRate, c.used);
+    plug.Param(kAutoInput)->SetValue(1.0);
+    std::vector<double> l(512), r(512), ol(512), orr(512);
+    FillSines(l, r, 0, 0.5, 48000.0);
+    plug.Run(l, r, ol, orr);
+    for (std::size_t i = 0; i < ol.size(); ++i) ASSERT_TRUE(std::isfinite(ol[i]) && std::isfinite(orr[i])) << i;
+    EXPECT_TRUE(std::isfinite(plug.AutoInput().smoothedGain));
+  }
 }
 
 TEST(ParamMapping, RestoredStateWithCompensationKeepsTheInputLevel) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -257,6 +258,29 @@ TEST(TapeModelShelves, RateBelowOneHertzKeepsTheLastDesign) {
   Stereo signal(Noise(512, 0.5, 3), Noise(512, 0.5, 4));
   model.Process(signal.At(0), 512);
   for (int i = 0; i < 512; ++i) ASSERT_TRUE(std::isfinite(signal.left[i]) && std::isfinite(signal.right[i])) << i;
+}
+
+// Whole rates up to the largest int: the meters' sample counts used to be formed in int and
+// overflow above 7.1 MHz (coefficients above 1, meters growing without bound), and every shelf
+// frequency at or above Nyquist made its filter unstable.
+TEST(TapeModelShelves, AnyRateFromOneHertzGivesFiniteAudioAndMeters) {
+  for (int rate : {1, 10, 8000, 16000, 20000, 768000, 7158279, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(rate);
+    TapeModel model;
+    model.biasDb = 6;
+    model.SetSampleRate(rate);
+    for (const auto* follower : {&model.vuStage1[0], &model.vuStage2[1], &model.clipFollower[0]}) {
+      EXPECT_GE(follower->fallCoeff, 0.0);
+      EXPECT_LE(follower->fallCoeff, 1.0);
+    }
+    Stereo signal(Noise(4096, 1.5, 3), Noise(4096, 1.5, 4));
+    model.Process(signal.At(0), 4096);
+    for (int i = 0; i < 4096; ++i) {
+      ASSERT_TRUE(std::isfinite(signal.left[i]) && std::isfinite(signal.right[i])) << i;
+      ASSERT_LT(std::fabs(signal.left[i]), 4.0) << i;
+    }
+    EXPECT_TRUE(std::isfinite(model.vuLeft) && std::isfinite(model.clipRight));
+  }
 }
 
 TEST(TapeModelConstruction, StartsWithTheDefaultsAndAFullyDesignedChain) {
