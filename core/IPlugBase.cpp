@@ -182,6 +182,8 @@ void IPlugBase::RefreshEditorValues() {
 
 void IPlugBase::PrepareBlockSize(int frames) { channels.Resize(frames); }
 
+void IPlugBase::ReportToUser(const char* message) { std::fprintf(stderr, "%s\n", message ? message : ""); }
+
 void IPlugBase::RunBlock(int frames) {
   ProcessBlock(channels.InputPointers(), channels.OutputPointers(), frames);
   channels.ConvertOutputs(frames);

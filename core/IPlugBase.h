@@ -82,6 +82,10 @@ class IPlugBase {
   virtual void CountStateChange() {}
   virtual void ReservedHook7() {}
   virtual void PrepareBlockSize(int frames);
+  // The thread that met the problem (a parameter change; rarely the audio thread): something the
+  // user must know and act on, such as a group that could not be joined. One line on standard
+  // error; an adapter whose host keeps a log sends it there instead.
+  virtual void ReportToUser(const char* message);
 
   IPlugParam* Param(int index);
   const IPlugParam* Param(int index) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include "core/ChangeSource.h"
@@ -19,13 +20,11 @@ GroupLink::GroupLink(IPlugBase* owner, const char* segmentName) : plug(owner) {
   std::lock_guard guard(plug->PlugLock());
   segment = SharedSegment::Open(segmentName, kTableBytes, InitialiseGroupTable);
   table = static_cast<GroupTable*>(SharedSegment::Data(segment));
-  if (table != nullptr) ClaimFirstFreeEntry();
 }
 
 GroupLink::~GroupLink() {
   std::lock_guard guard(plug->PlugLock());
-  // The entry keeps its group and pending: later publishes still mark it, harmlessly.
-  if (CanTakePart()) StoreShared(table->members[slot].owner, -1);
+  if (CanTakePart()) ReleaseEntry();
   // Every instance lets its view go; the mapping lives on while any other holds it.
   table = nullptr;
   SharedSegment::Close(segment);
@@ -42,6 +41,15 @@ void GroupLink::ClaimFirstFreeEntry() {
   }
 }
 
+// Out of every group before the entry is free, so no later publish marks an entry another
+// instance may be claiming.
+void GroupLink::ReleaseEntry() {
+  StoreShared(table->members[slot].group, -1);
+  StoreShared(table->members[slot].pending, std::uint8_t{0});
+  StoreShared(table->members[slot].owner, -1);
+  slot = -1;
+}
+
 void GroupLink::SetLinkedList(int count, const int* indices) {
   linkedCount = indices == nullptr ? 0 : std::clamp(count, 0, kMaxLinked);
   std::copy_n(indices, linkedCount, linked);
@@ -49,30 +57,70 @@ void GroupLink::SetLinkedList(int count, const int* indices) {
 
 void GroupLink::JoinGroup(int g) {
   std::lock_guard guard(plug->PlugLock());
-  if (!CanTakePart() || g < 0 || g >= kGroupSlots) return;
+  if (table == nullptr || g < 0 || g >= kGroupSlots) return;
+  // The host echoing a choice, or a state holding the same group: already there.
+  if (!ungrouped && g == group) return;
+  if (slot < 0) ClaimFirstFreeEntry();
+  if (slot < 0) {
+    ReportNoFreeSlot(g);
+    return;
+  }
+  noFreeSlot = false;
+  refusedGroup = -1;
   StoreShared(table->members[slot].group, g);
   StoreShared(table->members[slot].pending, std::uint8_t{1});
   group = g;
   ungrouped = false;
+  wholeRowDue = true;
+}
+
+// Once per group asked for: the same choice comes back from the host's echo and from states.
+void GroupLink::ReportNoFreeSlot(int g) {
+  noFreeSlot = true;
+  if (g == refusedGroup) return;
+  refusedGroup = g;
+  char message[512];
+  std::snprintf(message, sizeof message,
+                "%s could not join \"Group %d\": all %d group places of this session are taken by other "
+                "instances, so this one plays on alone. Set an instance you do not need to \"No group\" "
+                "or remove it, then choose the group here again.",
+                plug->EffectName(), g + 1, kMemberSlots);
+  plug->ReportToUser(message);
 }
 
 void GroupLink::LeaveGroup() {
   std::lock_guard guard(plug->PlugLock());
+  noFreeSlot = false;
+  refusedGroup = -1;
   if (!CanTakePart()) return;
-  StoreShared(table->members[slot].group, -1);
+  ReleaseEntry();
   ungrouped = true;
 }
 
 // The row is written before anyone is marked, so a member that sees its mark
-// finds the whole row.
+// finds the whole change.
 void GroupLink::Publish() {
   std::lock_guard guard(plug->PlugLock());
   if (!CanTakePart() || ungrouped || busy != kIdle) return;
   busy = kPublishing;
-  for (int i = 0; i < ValueColumnCount(); ++i) StoreShared(table->values[group][i], plug->Param(i)->Value());
-  MarkOtherMembers();
-  StoreShared(table->groupDirty[group], std::uint8_t{1});
+  if (WriteChangedColumns()) {
+    MarkOtherMembers();
+    StoreShared(table->groupDirty[group], std::uint8_t{1});
+  }
   busy = kIdle;
+}
+
+bool GroupLink::WriteChangedColumns() {
+  bool wrote = false;
+  for (int i = 0; i < ValueColumnCount(); ++i) {
+    const double v = plug->Param(i)->Value();
+    if (!wholeRowDue && (!IsLinked(i) || v == known[i])) continue;
+    StoreShared(table->values[group][i], v);
+    known[i] = v;
+    wrote = true;
+  }
+  wholeRowDue = false;
+  return wrote;
 }
 
 void GroupLink::MarkOtherMembers() {
@@ -92,6 +140,7 @@ void GroupLink::Poll() {
   // Cleared before reading: a publish landing while we read marks us again.
   StoreShared(table->members[slot].pending, std::uint8_t{0});
   TakePublishedRow();
+  RememberLinkedValues();
   ClearGroupDirtyWhenTaken();
   busy = kIdle;
 }
@@ -100,11 +149,21 @@ void GroupLink::TakePublishedRow() {
   for (int i = 0; i < ValueColumnCount(); ++i) {
     const double published = LoadShared(table->values[group][i]);
     IPlugParam* param = plug->Param(i);
-    // A non-finite value is nobody's setting: it is left in the table, not taken.
-    if (published == param->Value() || !IsLinked(i) || !param->SetValue(published)) continue;
+    if (!IsLinked(i) || published == param->Value()) continue;
+    // A non-finite value is nobody's setting: it is left in the table, not taken. One outside
+    // the range is taken clamped, which may be what we hold already.
+    const double before = param->Value();
+    if (!param->SetValue(published) || param->Value() == before) continue;
     // Our own publish is skipped while busy, so the change is not echoed back.
     plug->HandleParamChange(i, kChangeFromPlug);
     plug->NotifyHostValue(i, param->Normalized());
+  }
+}
+
+// What we hold now is what the group gave us, or what we refused and keep to ourselves.
+void GroupLink::RememberLinkedValues() {
+  for (int i = 0; i < ValueColumnCount(); ++i) {
+    if (IsLinked(i)) known[i] = plug->Param(i)->Value();
   }
 }
 

@@ -20,9 +20,13 @@ void ReportInvalidHeader(const char* name, std::uint64_t size) {
   std::fprintf(stderr, "shmem(\"%s\", %lld) failed: invalid header\n", name, static_cast<long long>(size));
 }
 
+// Groups stay off until the object is gone, and only its owner or root can remove it: say so.
 void ReportForeignOwner(const char* name, std::uint64_t size) {
-  std::fprintf(stderr, "shmem(\"%s\", %lld) failed: invalid header (owned by another user)\n", name,
-               static_cast<long long>(size));
+  const std::string path = "/dev/shm" + SharedMemory::SystemName(name);
+  std::fprintf(stderr,
+               "shmem(\"%s\", %lld) failed: %s or %s.lock belongs to another user, so instance groups are "
+               "off. Have that user or root remove both files, then start the host again.\n",
+               name, static_cast<long long>(size), path.c_str(), path.c_str());
 }
 
 void ReportSizeMismatch(const char* name, std::uint64_t size, std::uint64_t found) {

@@ -19,8 +19,9 @@ class TwoProcessGroup : public testing::Test {
  protected:
   void SetUp() override {
     a.Edit(kGroup, 2);
-    ASSERT_EQ(b.Ask("plug Spoolex"), "slot 1");
+    ASSERT_EQ(b.Ask("plug Spoolex"), "slot -1");
     ASSERT_EQ(b.Ask(Command("edit", kGroup, "2")), "ok");
+    ASSERT_EQ(b.Ask("slot"), "slot 1");
     a.Link().Poll();
     ASSERT_EQ(b.Ask("poll"), "ok");
     ForgetCalls();
@@ -89,15 +90,16 @@ TEST_F(TwoProcessGroup, NonFiniteValueIsNotTaken) {
 TEST(GroupTableLifetime, TableOfAKilledSessionIsNotReused) {
   {
     HelperProcess crashing;
-    ASSERT_EQ(crashing.Ask("plug Spoolex"), "slot 0");
+    ASSERT_EQ(crashing.Ask("plug Spoolex"), "slot -1");
     ASSERT_EQ(crashing.Ask(Command("edit", kGroup, "2")), "ok");
+    ASSERT_EQ(crashing.Ask("slot"), "slot 0");
     crashing.Kill();
   }
   GroupTestPlug a("Spoolex");
-  EXPECT_EQ(a.Link().Slot(), 0);
   SharedSegmentPtr observer(SharedSegment::Open("Spoolex", sizeof(GroupTable)));
   ASSERT_NE(observer, nullptr);
   const auto& table = *static_cast<const GroupTable*>(SharedSegment::Data(observer.get()));
+  EXPECT_EQ(table.members[0].owner, -1);
   EXPECT_EQ(table.members[0].group, -1);
   EXPECT_EQ(table.groupDirty[1], 0);
   EXPECT_EQ(table.values[1][kDeckType], -1.0);

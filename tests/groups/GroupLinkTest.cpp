@@ -74,19 +74,44 @@ class GroupLinkTest : public testing::Test {
   SharedSegmentPtr observer;
 };
 
-TEST_F(GroupLinkTest, InstancesClaimEntriesInOrderOfCreation) {
+// An entry is held only while in a group: ungrouped instances, however many, take none.
+TEST_F(GroupLinkTest, InstancesHoldAnEntryOnlyWhileGrouped) {
   auto a = NewPlug();
   auto b = NewPlug();
-  EXPECT_EQ(a->Link().Slot(), 0);
-  EXPECT_EQ(b->Link().Slot(), 1);
+  EXPECT_EQ(a->Link().Slot(), -1);
+  EXPECT_EQ(b->Link().Slot(), -1);
   const GroupTable& table = Table();
   for (int k = 0; k < kMemberSlots; ++k) {
-    EXPECT_EQ(table.members[k].owner, k < 2 ? k : -1) << "entry " << k;
+    EXPECT_EQ(table.members[k].owner, -1) << "entry " << k;
     EXPECT_EQ(table.members[k].group, -1) << "entry " << k;
     EXPECT_EQ(table.members[k].pending, 0) << "entry " << k;
   }
   EXPECT_TRUE(std::all_of(&table.values[0][0], &table.values[0][0] + kGroupSlots * kValueColumns,
                           [](double v) { return v == -1.0; }));
+
+  JoinGroup2(*b);
+  JoinGroup2(*a);
+  EXPECT_EQ(b->Link().Slot(), 0);
+  EXPECT_EQ(a->Link().Slot(), 1);
+  EXPECT_EQ(table.members[1].owner, 1);
+  EXPECT_EQ(table.members[1].group, kGroup2Index);
+
+  b->Edit(kGroup, 0);
+  EXPECT_EQ(b->Link().Slot(), -1);
+  EXPECT_EQ(table.members[0].owner, -1);
+  EXPECT_EQ(table.members[0].group, -1);
+  auto c = NewPlug();
+  JoinGroup2(*c);
+  EXPECT_EQ(c->Link().Slot(), 0);
+
+  // Every instance used to take an entry, grouped or not: the 129th of a session never linked.
+  std::vector<std::unique_ptr<GroupTestPlug>> ungrouped;
+  for (int k = 0; k < kMemberSlots; ++k) ungrouped.push_back(NewPlug());
+  auto late = NewPlug();
+  JoinGroup2(*late);
+  c->Edit(kDeckType, 5);
+  late->Link().Poll();
+  EXPECT_EQ(late->Value(kDeckType), 5);
 }
 
 TEST_F(GroupLinkTest, UngroupedInstancesNeitherWriteNorTake) {
@@ -174,19 +199,46 @@ TEST_F(GroupLinkTest, PerInstanceColumnsNeverTravel) {
   EXPECT_EQ(Table().members[0].pending, 0);
 }
 
-TEST_F(GroupLinkTest, LevelChangeOfOneMemberChangesNothingInAnother) {
+TEST_F(GroupLinkTest, LevelChangeOfOneMemberPublishesNothing) {
   auto a = NewPlug();
   auto b = NewPlug();
   JoinGroup2(*a);
   JoinGroup2(*b);
   a->Link().Poll();
+  const std::vector<unsigned char> before = Snapshot();
   a->Edit(kInputLevel, 4);
-  EXPECT_EQ(Table().members[1].pending, 1);
-  ForgetCalls(*b);
+  a->Edit(kOutputLevel, -2);
+  EXPECT_EQ(Snapshot(), before);
   b->Link().Poll();
   EXPECT_TRUE(b->changes.empty());
   EXPECT_EQ(b->Value(kInputLevel), 0);
-  EXPECT_EQ(Table().members[1].pending, 0);
+}
+
+// A member whose "Input level" moves every block (auto input) used to publish its whole row every
+// block: an edit of another member landing between its poll and its publish was overwritten, and
+// the editing member then took its old value back. Only changed linked values are published now.
+TEST_F(GroupLinkTest, ChangesOfNoConcernDoNotOverwriteAnEditWaitingForUs) {
+  auto a = NewPlug();
+  auto b = NewPlug();
+  JoinGroup2(*a);
+  JoinGroup2(*b);
+  a->Link().Poll();
+  ForgetCalls(*a);
+  a->Link().Poll();      // the block starts: nothing to take yet
+  b->Edit(kDeckType, 3);  // B's edit lands in the table, marking A
+  a->Edit(kInputLevel, -7.5);  // the rest of A's block: auto input moves "Input level"
+  b->Link().Poll();
+  EXPECT_EQ(b->Value(kDeckType), 3) << "B keeps its edit";
+  a->Link().Poll();  // A's next block
+  EXPECT_EQ(a->Value(kDeckType), 3) << "A takes B's edit";
+  EXPECT_EQ(Table().values[kGroup2Index][kDeckType], 3);
+
+  // A linked change of A's own is published, and only that column.
+  a->Edit(kBiasLevel, 2);
+  EXPECT_EQ(Table().values[kGroup2Index][kBiasLevel], 2);
+  EXPECT_EQ(Table().values[kGroup2Index][kInputLevel], 0) << "not published since the join";
+  b->Link().Poll();
+  EXPECT_EQ(b->Value(kBiasLevel), 2);
 }
 
 TEST_F(GroupLinkTest, MemberThatLeftIsNoLongerMarked) {
@@ -207,12 +259,16 @@ TEST_F(GroupLinkTest, DestroyedInstanceFreesItsEntryForTheNext) {
   auto a = NewPlug();
   auto b = NewPlug();
   JoinGroup2(*a);
+  JoinGroup2(*b);
   a.reset();
   const GroupTable& table = Table();
   EXPECT_EQ(table.members[0].owner, -1);
-  EXPECT_EQ(table.members[0].group, kGroup2Index) << "a freed entry keeps its last group";
+  EXPECT_EQ(table.members[0].group, -1) << "out of the group before it is free";
   EXPECT_EQ(table.members[1].owner, 1);
+  b->Edit(kDeckType, 2);
+  EXPECT_EQ(table.members[0].pending, 0);
   auto c = NewPlug();
+  JoinGroup2(*c);
   EXPECT_EQ(c->Link().Slot(), 0);
 }
 
@@ -262,28 +318,41 @@ TEST_F(GroupLinkTest, NonFiniteValuesAreNotTaken) {
   }
 }
 
-TEST_F(GroupLinkTest, InstanceBeyondTheTableRunsUngroupedAndWritesNothing) {
+// With every entry held by a grouped instance, one more that chooses a group runs alone, writes
+// nothing, and says so once per choice (the host's echo and states bring the same choice back).
+TEST_F(GroupLinkTest, JoinWithoutAFreeEntryIsReportedAndWritesNothing) {
   std::vector<std::unique_ptr<GroupTestPlug>> members;
   for (int k = 0; k < kMemberSlots; ++k) {
     members.push_back(NewPlug());
+    JoinGroup2(*members.back());
     ASSERT_EQ(members.back()->Link().Slot(), k);
   }
-  JoinGroup2(*members[5]);
   auto extra = NewPlug();
   EXPECT_TRUE(extra->Link().HasSegment());
-  EXPECT_EQ(extra->Link().Slot(), -1);
 
   const std::vector<unsigned char> before = Snapshot();
+  testing::internal::CaptureStderr();
   extra->Edit(kGroup, kGroup2);
+  extra->Edit(kGroup, kGroup2);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            "Spoolex could not join \"Group 2\": all 128 group places of this session are taken by other "
+            "instances, so this one plays on alone. Set an instance you do not need to \"No group\" or "
+            "remove it, then choose the group here again.\n");
+  EXPECT_TRUE(extra->Link().NoFreeSlot());
   EXPECT_TRUE(extra->Link().Ungrouped());
+  EXPECT_EQ(extra->Link().Slot(), -1);
   extra->Edit(kDeckType, 4);
   extra->Link().Poll();
-  extra.reset();
   EXPECT_EQ(Snapshot(), before);
 
-  members[0].reset();
-  auto next = NewPlug();
-  EXPECT_EQ(next->Link().Slot(), 0);
+  members[7]->Edit(kGroup, 0);
+  testing::internal::CaptureStderr();
+  extra->Edit(kGroup, kGroup2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(extra->Link().NoFreeSlot());
+  EXPECT_EQ(extra->Link().Slot(), 7);
+  EXPECT_FALSE(extra->Link().Ungrouped());
 }
 
 TEST_F(GroupLinkTest, WithoutASegmentEveryInstanceWorksAlone) {

@@ -5,7 +5,8 @@
 //   write OFFSET BYTE   write a data byte           -> "ok"
 //   read OFFSET         read a data byte            -> the byte
 //   cycle NAME SIZE N   open and close N times      -> how many opens failed
-//   plug NAME           make a plug-in with a link  -> "slot N"
+//   plug NAME           make a plug-in with a link  -> "slot N" (-1 until it joins)
+//   slot                its link's member entry     -> "slot N"
 //   edit I V            edit a parameter            -> "ok"
 //   raw I V             store a value, unhandled    -> "ok"
 //   publish | poll      the link's operations       -> "ok"
@@ -72,6 +73,7 @@ std::string Run(HelperState& state, const std::string& command, std::istringstre
     state.plug = std::make_unique<GroupTestPlug>(name.c_str());
     return "slot " + std::to_string(state.plug->Link().Slot());
   }
+  if (command == "slot") return "slot " + std::to_string(state.plug->Link().Slot());
   if (command == "edit" || command == "raw") {
     int index = 0;
     std::string text;

@@ -211,8 +211,12 @@ TEST(SharedSegment, ObjectOfAnotherUserIsRefused) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, kTableBytes + 64), 0);
     ASSERT_EQ(fchown(fd, 65534, 65534), 0);
+    // The line says what is wrong, where, and what to do.
+    const std::string path = "/dev/shm" + systemName;
     EXPECT_EQ(StderrOfFailingOpen("Spoolex", kTableBytes),
-              "shmem(\"Spoolex\", 34336) failed: invalid header (owned by another user)\n");
+              "shmem(\"Spoolex\", 34336) failed: " + path + " or " + path +
+                  ".lock belongs to another user, so instance groups are off. Have that user or root remove "
+                  "both files, then start the host again.\n");
     struct stat info {};
     EXPECT_EQ(fstat(fd, &info), 0);
     EXPECT_EQ(info.st_nlink, 1u) << "another user's object is not removed";
