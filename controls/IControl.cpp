@@ -1,6 +1,7 @@
 #include "controls/IControl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "controls/ITextControl.h"
@@ -47,11 +48,11 @@ void IControl::OnMouseDown(int /*x*/, int /*y*/, const MouseMods& mods) {
 void IControl::OnMouseDoubleClick(int /*x*/, int /*y*/, const MouseMods& /*mods*/) {
   const double initial = defaultValue.load();
   if (initial < 0.0) return;
-  value.store(initial);
-  SetDirty(true);
+  CommitUserValue(initial);
 }
 
 void IControl::SetValueFromPlugin(double v) {
+  if (std::isnan(v)) return;
   // The first value a control receives becomes its default.
   if (defaultValue.load() < 0.0) {
     defaultValue.store(v);
@@ -65,33 +66,52 @@ void IControl::SetValueFromPlugin(double v) {
 }
 
 void IControl::SetValueFromUser(double v) {
-  if (value.load() != v) {
-    value.store(v);
-    SetDirty(true);
-    MarkRedraw();
+  if (value.load() != v) CommitUserValue(v);
+}
+
+double IControl::Clamp(double v) const { return clampLow > v ? clampLow : std::min(clampHigh, v); }
+
+void IControl::CommitUserValue(double v) {
+  if (std::isnan(v)) return;
+  v = Clamp(v);
+  value.store(v);
+  state.fetch_or(kDirty | kRedraw);
+  PushToPlugin(v);
+  ShareWithSiblings(v);
+}
+
+// Other threads set values too (meters, auto input, group polls, the host), so a value is never
+// read and written back: a clamp that is due replaces only the value it was computed from. Only a
+// push hands the value on (to the plug-in and the other controls of the parameter): values from
+// the plug-in side reach every control of their parameter by themselves, and passing on one read
+// here could put back a value the user has replaced since.
+void IControl::SetDirty(bool push) {
+  double v = value.load();
+  const double clamped = Clamp(v);
+  if (clamped != v && value.compare_exchange_strong(v, clamped)) v = clamped;
+  state.fetch_or(kDirty | kRedraw);
+  if (!push) return;
+  PushToPlugin(v);
+  ShareWithSiblings(v);
+}
+
+void IControl::PushToPlugin(double v) {
+  if (!plugin || paramIndex < 0) return;
+  plugin->SetParameterFromGUI(paramIndex, v);
+  if (valueDisplay) {
+    char text[32];
+    FormatParamValue(text, true);
+    valueDisplay->SetTextFromPlugin(text);
+  }
+  if (nameDisplay) {
+    if (const IPlugParam* param = Param()) nameDisplay->SetTextFromPlugin(param->name);
   }
 }
 
-void IControl::SetDirty(bool push) {
-  double v = value.load();
-  v = clampLow > v ? clampLow : std::min(clampHigh, v);
-  value.store(v);
-  state.fetch_or(kDirty | kRedraw);
-  if (push && plugin && paramIndex >= 0) {
-    plugin->SetParameterFromGUI(paramIndex, v);
-    if (valueDisplay) {
-      char text[32];
-      FormatParamValue(text, true);
-      valueDisplay->SetTextFromPlugin(text);
-    }
-    if (nameDisplay) {
-      if (const IPlugParam* param = Param()) nameDisplay->SetTextFromPlugin(param->name);
-    }
-  }
-  if (paramIndex >= 0) {
-    // Other controls bound to the parameter follow; this one sees an equal value and stops there.
-    if (IGraphics* graphics = Graphics()) graphics->UpdateParameterControls(paramIndex, v, true);
-  }
+void IControl::ShareWithSiblings(double v) {
+  if (paramIndex < 0) return;
+  // Other controls bound to the parameter follow; this one sees an equal value and stops there.
+  if (IGraphics* graphics = Graphics()) graphics->UpdateParameterControls(paramIndex, v, true);
 }
 
 void IControl::SetClean() {

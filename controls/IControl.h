@@ -57,6 +57,7 @@ class IControl {
   virtual Rect DrawnArea() const { return rect; }
   // Clamps the value and marks the control for redrawing; with push the value
   // goes to the plug-in. Any thread; push only on the user-interface thread.
+  // A value another thread stores meanwhile is never overwritten.
   virtual void SetDirty(bool push);
   // User-interface thread, after drawing: a change since keeps it dirty for one more pass.
   virtual void SetClean();
@@ -113,7 +114,9 @@ class IControl {
   // A rectangle around r's centre with r's half sizes, as the text entry is placed.
   static Rect CentredOn(const Rect& r);
   void MarkRedraw() { state.fetch_or(kRedraw); }
-  void SetValue(double v) { value.store(v); }
+  // User-interface thread: a value the user made, clamped, shown and sent to the plug-in as it
+  // is, whatever other threads store into the control meanwhile. A NaN is no value and ignored.
+  void CommitUserValue(double v);
 
   int textEntryLength = 7;
   TextStyle textStyle;
@@ -145,4 +148,8 @@ class IControl {
   static constexpr unsigned kDirty = 1;
   static constexpr unsigned kRedraw = 2;
   std::atomic<unsigned> state{kDirty};
+
+  double Clamp(double v) const;
+  void PushToPlugin(double v);
+  void ShareWithSiblings(double v);
 };

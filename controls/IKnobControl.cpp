@@ -13,12 +13,10 @@ void IKnobControl::OnMouseDrag(int /*x*/, int /*y*/, int dx, int dy, const Mouse
   } else {
     v += static_cast<double>(dx) / static_cast<double>(targetRect.right - targetRect.left) / g;
   }
-  SetValue(v);
-  SetDirty(true);
+  CommitUserValue(v);
 }
 
 void IKnobControl::OnMouseWheel(int /*x*/, int /*y*/, const MouseMods& mods, int steps) {
   const double notch = (mods.control || mods.shift) ? 0.001 : 0.01;
-  SetValue(Value() + steps * notch);
-  SetDirty(true);
+  CommitUserValue(Value() + steps * notch);
 }

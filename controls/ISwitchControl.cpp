@@ -7,8 +7,7 @@ ISwitchControl::ISwitchControl(IPlugBase* plugin, int x, int y, int paramIndex, 
 void ISwitchControl::OnMouseDown(int /*x*/, int /*y*/, const MouseMods& /*mods*/) {
   double v = Value() + (strip.frames > 1 ? 1.0 / (strip.frames - 1) : 1.0);
   if (v > 1.001) v = 0.0;
-  SetValue(v);
-  SetDirty(true);
+  CommitUserValue(v);
 }
 
 void ISwitchControl::OnMouseDoubleClick(int x, int y, const MouseMods& mods) { OnMouseDown(x, y, mods); }

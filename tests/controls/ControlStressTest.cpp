@@ -76,4 +76,31 @@ TEST_F(ControlStress, MeterValuesWrittenWhileTheEditorDraws) {
   EXPECT_FALSE(graphics->CollectDirty(area));
 }
 
+// The plug-in side marks every control dirty from whichever thread handles a change (the audio
+// thread for auto input and group polls). That used to read a control's value and write it back,
+// so a value the user set in between was overwritten by the old one, sent to the plug-in as the
+// user's, and the knob snapped back. An edit of the user must reach the parameter as made.
+TEST_F(ControlStress, UserEditsSurviveControlsMarkedDirtyOnAnotherThread) {
+  const BitmapStrip knob = graphics->LoadBitmapStrip(105, "knob.png", 73, false);
+  IBitmapControl* control = Add<IBitmapControl>(20, 20, kTestInput, knob, kBlendAlpha);
+  Attach();
+  std::atomic<bool> done{false};
+  std::thread marking([&] {
+    while (!done.load()) {
+      std::lock_guard guard(plug.PlugLock());
+      graphics->MarkAllDirty();
+    }
+  });
+  int lost = 0;
+  for (int edit = 0; edit < 400000; ++edit) {
+    const double wanted = edit % 2 == 0 ? 0.75 : 0.25;
+    control->SetValueFromUser(wanted);
+    std::lock_guard guard(plug.PlugLock());
+    if (plug.Param(kTestInput)->Normalized() != wanted || control->Value() != wanted) ++lost;
+  }
+  done.store(true);
+  marking.join();
+  EXPECT_EQ(lost, 0) << "edits taken back";
+}
+
 }  // namespace
