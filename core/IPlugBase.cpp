@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/DenormalGuard.h"
 #include "core/HostCodes.h"
 
 namespace {
@@ -184,12 +185,20 @@ void IPlugBase::PrepareBlockSize(int frames) { channels.Resize(frames); }
 
 void IPlugBase::ReportToUser(const char* message) { std::fprintf(stderr, "%s\n", message ? message : ""); }
 
+void IPlugBase::BindInputs(int start, int count, const float* const* hostInputs, int frames) {
+  const DenormalGuard flushing;
+  channels.BindInputs(start, count, hostInputs, frames);
+}
+
+// Every host format renders through here, so every one runs the model with denormals flushed.
 void IPlugBase::RunBlock(int frames) {
+  const DenormalGuard flushing;
   ProcessBlock(channels.InputPointers(), channels.OutputPointers(), frames);
   channels.ConvertOutputs(frames);
 }
 
 void IPlugBase::PassBlock(int frames) {
+  const DenormalGuard flushing;
   channels.CopyThrough(frames);
   channels.ConvertOutputs(frames);
 }

@@ -128,16 +128,16 @@ class IPlugBase {
   ChannelBuffers& Channels() { return channels; }
   void ConnectInputs(int start, int count, bool connected) { channels.ConnectInputs(start, count, connected); }
   void ConnectOutputs(int start, int count, bool connected) { channels.ConnectOutputs(start, count, connected); }
-  void BindInputs(int start, int count, const float* const* hostInputs, int frames) {
-    channels.BindInputs(start, count, hostInputs, frames);
-  }
+  // Audio thread: the host's float inputs into the double scratch, denormals flushed to zero.
+  void BindInputs(int start, int count, const float* const* hostInputs, int frames);
   void BindOutputs(int start, int count, float* const* hostOutputs) {
     channels.BindOutputs(start, count, hostOutputs);
   }
   void ClearScratch() { channels.ClearScratch(); }
-  // Audio thread: ProcessBlock over the scratch, then outputs converted to floats.
+  // Audio thread: ProcessBlock over the scratch, then outputs converted to floats; both with
+  // denormals flushed to zero (DenormalGuard), the thread's previous mode restored afterwards.
   void RunBlock(int frames);
-  // Audio thread: inputs copied to outputs unprocessed, then converted.
+  // Audio thread: inputs copied to outputs unprocessed, then converted; denormals flushed as above.
   void PassBlock(int frames);
 
  private:

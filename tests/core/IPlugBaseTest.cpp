@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
+#include "core/DenormalGuard.h"
 #include "tests/core/RecordingPlug.h"
 
 namespace {
+
+#if defined(__SSE2__)
+constexpr bool kDenormalGuardWorks = true;
+#else
+constexpr bool kDenormalGuardWorks = false;
+#endif
 
 // Three parameters: a real level, a switch and a choice of four.
 class ThreeParamPlug : public RecordingPlug {
@@ -127,6 +135,51 @@ TEST(IPlugBase, DefaultProcessBlockCopiesAndSilences) {
   EXPECT_EQ(out0[1], -0.5);
   EXPECT_EQ(out1[0], 0.0);
   EXPECT_EQ(out1[1], 0.0);
+}
+
+// Denormal samples and states cost many times a normal operation: every render path of the base
+// (binding the host's inputs, processing, passing through) flushes them to zero, and gives the
+// thread its own mode back afterwards.
+TEST(IPlugBase, RenderPathsFlushDenormalsAndRestoreTheThreadsMode) {
+  if (!kDenormalGuardWorks) GTEST_SKIP() << "no flush-to-zero control on this processor";
+  class ProbingPlug : public RecordingPlug {
+   public:
+    ProbingPlug() : RecordingPlug(0, "2-2") {}
+    void ProcessBlock(double** inputs, double** outputs, int frames) override {
+      flushing = DenormalGuard::Active();
+      volatile double tiny = 1e-310;
+      product = tiny * 0.5;
+      RecordingPlug::ProcessBlock(inputs, outputs, frames);
+    }
+    bool flushing = false;
+    double product = -1;
+  };
+  ProbingPlug plug;
+  plug.PrepareBlockSize(4);
+  const float denormal = 1e-39f;
+  const float in[4] = {denormal, -denormal, 0.25f, denormal};
+  float out0[4] = {}, out1[4] = {};
+  const float* inputs[] = {in, in};
+  float* outputs[] = {out0, out1};
+  plug.ConnectInputs(0, 2, true);
+  plug.ConnectOutputs(0, 2, true);
+
+  for (bool before : {false, true}) {
+    std::optional<DenormalGuard> outer;
+    if (before) outer.emplace();
+    plug.BindInputs(0, 2, inputs, 4);
+    EXPECT_EQ(plug.Channels().InputPointers()[0][0], 0.0) << "a denormal input is silence";
+    EXPECT_EQ(plug.Channels().InputPointers()[0][2], 0.25);
+    plug.BindOutputs(0, 2, outputs);
+    plug.RunBlock(4);
+    EXPECT_TRUE(plug.flushing);
+    EXPECT_EQ(plug.product, 0.0);
+    plug.PassBlock(4);
+    EXPECT_EQ(out1[3], 0.0f);
+    EXPECT_EQ(DenormalGuard::Active(), before) << "the thread's own mode comes back";
+  }
+  volatile double tiny = 1e-310;
+  EXPECT_GT(tiny * 0.5, 0.0) << "outside a render call denormals are left alone";
 }
 
 TEST(IPlugBase, ReceiveMidiPassesToSendMidi) {
