@@ -1,53 +1,30 @@
-// What denormal input costs: the module renders the same 512-frame stereo blocks of 48 kHz audio
-// with normal samples and with denormal ones (float magnitudes below 1.2e-38), "Hiss" off so the
-// input is all the model sees. Each iteration renders one block of each kind, alternately, so both
-// meet the same machine state.
+// What denormal input costs, "Hiss" off so the input is all the model sees, at 48 kHz in
+// 512-frame stereo blocks. Each iteration renders one block of normal samples and one of denormal
+// ones, alternately, so both meet the same machine state.
+// - BM_DenormalInputCost: the whole module, float samples below 1.2e-38 from the host.
+// - BM_DenormalDoubleCost: the plug-in base's render path (RunBlock, which every adapter calls)
+//   with double samples of 1e-310, denormal as the model meets them.
 //
 // Counters: normal_ns and denormal_ns per stereo frame; denormal_ratio = denormal_ns / normal_ns,
 // which should stay at or below 1.2.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <vector>
-#include <algorithm>
 
-#include "host/AaxModule.h"
+#include "bench/BenchModule.h"
 #include "host/AudioBuffers.h"
-#include "host/HostObject.h"
-#include "host/PluginInstance.h"
 #include "plugin/Spoolex.h"
+#include "tests/support/SilencedStdout.h"
 
 namespace {
 
 constexpr int kFrames = 512;
 constexpr float kRate = 48000.0f;
-
-// The render call writes its diagnostic line on every block; it goes to /dev/null here.
-class SilencedStdout {
- public:
-  SilencedStdout() {
-    std::fflush(stdout);
-    saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-  }
-  ~SilencedStdout() {
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-  }
-
- private:
-  int saved;
-};
 
 void Fill(AudioBuffers& buffers, float scale) {
   for (int c = 0; c < 2; ++c) {
@@ -62,19 +39,37 @@ double NsPerFrame(std::chrono::steady_clock::duration spent, double blocks) {
   return std::chrono::duration<double, std::nano>(spent).count() / (blocks * kFrames);
 }
 
+// Renders a normal and a denormal block alternately, after a warm-up, and sets the counters.
+template <class Normal, class Denormal>
+void MeasureBoth(benchmark::State& state, Normal renderNormal, Denormal renderDenormal) {
+  for (int warm = 0; warm < 10; ++warm) {
+    renderNormal();
+    renderDenormal();
+  }
+  std::chrono::steady_clock::duration normalTime{};
+  std::chrono::steady_clock::duration denormalTime{};
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    renderNormal();
+    const auto middle = std::chrono::steady_clock::now();
+    renderDenormal();
+    normalTime += middle - start;
+    denormalTime += std::chrono::steady_clock::now() - middle;
+  }
+  const double blocks = static_cast<double>(state.iterations());
+  state.counters["normal_ns"] = NsPerFrame(normalTime, blocks);
+  state.counters["denormal_ns"] = NsPerFrame(denormalTime, blocks);
+  state.counters["denormal_ratio"] = NsPerFrame(denormalTime, blocks) / NsPerFrame(normalTime, blocks);
+}
+
 void BM_DenormalInputCost(benchmark::State& state) {
-  AaxModule module(SPOOLEX_MODULE_PATH);
+  SilencedStdout quiet;
+  const BenchModule module;
   if (!module.Loaded()) {
     state.SkipWithError(module.Error().c_str());
     return;
   }
-  auto host = MakeHostRef<HostObject>();
-  SilencedStdout quiet;
-  const AaxModule::Registration registration = module.RegisterPlugin(*host);
-  const HostEffectDescriptor& effect = *registration.collection->Effects().front().descriptor;
-  auto instance = std::make_unique<PluginInstance>(effect, *effect.Components()[1], PluginInstance::Options{kRate});
-  instance->Initialize();
-  instance->Automation().SetRecording(false);
+  auto instance = module.NewStereoInstance(kRate);
   instance->Automate("8", 0.0);  // "Hiss" off
   AudioBuffers normal(2, kFrames);
   AudioBuffers denormal(2, kFrames);
@@ -85,24 +80,7 @@ void BM_DenormalInputCost(benchmark::State& state) {
     instance->Render(input.ConstPointers(), output.Pointers(), kFrames);
     benchmark::DoNotOptimize(output.Channel(1)[kFrames - 1]);
   };
-  for (int warm = 0; warm < 20; ++warm) render(warm % 2 ? normal : denormal);
-
-  std::chrono::steady_clock::duration normalTime{};
-  std::chrono::steady_clock::duration denormalTime{};
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    render(normal);
-    auto middle = std::chrono::steady_clock::now();
-    render(denormal);
-    normalTime += middle - start;
-    denormalTime += std::chrono::steady_clock::now() - middle;
-  }
-  const double blocks = static_cast<double>(state.iterations());
-  const double normalNs = NsPerFrame(normalTime, blocks);
-  const double denormalNs = NsPerFrame(denormalTime, blocks);
-  state.counters["normal_ns"] = normalNs;
-  state.counters["denormal_ns"] = denormalNs;
-  state.counters["denormal_ratio"] = denormalNs / normalNs;
+  MeasureBoth(state, [&] { render(normal); }, [&] { render(denormal); });
   instance.reset();
 }
 BENCHMARK(BM_DenormalInputCost)->Unit(benchmark::kMicrosecond);
@@ -125,7 +103,6 @@ void BM_DenormalDoubleCost(benchmark::State& state) {
       denormal[c].push_back(1e-310 * x);
     }
   }
-  SilencedStdout quiet;
   auto render = [&](std::vector<double>* source) {
     double** inputs = plug->Channels().InputPointers();
     for (int c = 0; c < 2; ++c) std::copy(source[c].begin(), source[c].end(), inputs[c]);
@@ -133,21 +110,7 @@ void BM_DenormalDoubleCost(benchmark::State& state) {
     plug->RunBlock(kFrames);
     benchmark::DoNotOptimize(output.Channel(1)[kFrames - 1]);
   };
-  for (int warm = 0; warm < 20; ++warm) render(warm % 2 ? normal : denormal);
-  std::chrono::steady_clock::duration normalTime{};
-  std::chrono::steady_clock::duration denormalTime{};
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    render(normal);
-    auto middle = std::chrono::steady_clock::now();
-    render(denormal);
-    normalTime += middle - start;
-    denormalTime += std::chrono::steady_clock::now() - middle;
-  }
-  const double blocks = static_cast<double>(state.iterations());
-  state.counters["normal_ns"] = NsPerFrame(normalTime, blocks);
-  state.counters["denormal_ns"] = NsPerFrame(denormalTime, blocks);
-  state.counters["denormal_ratio"] = NsPerFrame(denormalTime, blocks) / NsPerFrame(normalTime, blocks);
+  MeasureBoth(state, [&] { render(normal); }, [&] { render(denormal); });
 }
 BENCHMARK(BM_DenormalDoubleCost)->Unit(benchmark::kMicrosecond);
 

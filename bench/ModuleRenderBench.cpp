@@ -7,9 +7,8 @@
 // operator new calls per render call (the module's included).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchModule.h"
 #include "bench/FrameCounters.h"
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -24,6 +23,7 @@
 #include "host/PluginInstance.h"
 #include "plugin/Spoolex.h"
 #include "tests/support/CountingAllocator.h"
+#include "tests/support/SilencedStdout.h"
 
 namespace {
 
@@ -34,26 +34,6 @@ float Source(int channel, int i) {
   return 0.4f * static_cast<float>(std::sin(2.0 * 3.141592653589793 * (440.0 + 300.0 * channel) * i / kRate));
 }
 
-// The render call writes its diagnostic line on every block; it goes to /dev/null here.
-class SilencedStdout {
- public:
-  SilencedStdout() {
-    std::fflush(stdout);
-    saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-  }
-  ~SilencedStdout() {
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-  }
-
- private:
-  int saved;
-};
-
 void SetCounters(benchmark::State& state, long allocations) {
   const double blocks = static_cast<double>(state.iterations());
   SetFrameCounters(state, blocks * kFrames, kRate);
@@ -61,19 +41,13 @@ void SetCounters(benchmark::State& state, long allocations) {
 }
 
 void BM_ModuleRender(benchmark::State& state) {
-  AaxModule module(SPOOLEX_MODULE_PATH);
+  SilencedStdout quiet;
+  const BenchModule module;
   if (!module.Loaded()) {
     state.SkipWithError(module.Error().c_str());
     return;
   }
-  auto host = MakeHostRef<HostObject>();
-  SilencedStdout quiet;
-  const AaxModule::Registration registration = module.RegisterPlugin(*host);
-  const HostEffectDescriptor& effect = *registration.collection->Effects().front().descriptor;
-  auto instance = std::make_unique<PluginInstance>(effect, *effect.Components()[1],
-                                                   PluginInstance::Options{kRate});
-  instance->Initialize();
-  instance->Automation().SetRecording(false);
+  auto instance = module.NewStereoInstance(kRate);
   AudioBuffers input(2, kFrames);
   AudioBuffers output(2, kFrames);
   for (int c = 0; c < 2; ++c) {

@@ -7,6 +7,18 @@
 namespace counting_allocator {
 
 extern std::atomic<long> allocations;
+// Allocations made by threads while they watched themselves.
+extern std::atomic<long> watchedAllocations;
+
+// Counts the calling thread's allocations into watchedAllocations while it lives, whatever other
+// threads allocate meanwhile.
+class WatchThisThread {
+ public:
+  WatchThisThread();
+  ~WatchThisThread();
+  WatchThisThread(const WatchThisThread&) = delete;
+  WatchThisThread& operator=(const WatchThisThread&) = delete;
+};
 
 template <class Fn>
 long AllocationsDuring(Fn&& fn) {

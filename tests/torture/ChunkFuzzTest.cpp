@@ -9,6 +9,7 @@
 
 #include "host/ChunkRecord.h"
 #include "tests/integration/ModuleFixture.h"
+#include "tests/support/SilencedStdout.h"
 #include "tests/torture/TortureSupport.h"
 
 namespace {
@@ -47,7 +48,7 @@ class ChunkFuzz : public ModuleFixture {
     AudioBuffers output(2, 256);
     torture::FillTones(input, 0, 48000.0);
     {
-      torture::QuietStdout quiet;
+      SilencedStdout quiet;
       instance->Render(input.ConstPointers(), output.Pointers(), 256);
     }
     EXPECT_EQ(FirstNonFinite(output, 256), -1) << Describe(bytes);

@@ -14,6 +14,7 @@
 #include "host/ChunkRecord.h"
 #include "host/HostEditorAccess.h"
 #include "tests/integration/ModuleFixture.h"
+#include "tests/support/SilencedStdout.h"
 #include "tests/torture/TortureSupport.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST_F(ParameterGate, BadValuesFromEverySourceAreRefusedOrClamped) {
     AudioBuffers output(2, 512);
     torture::FillTones(input, 0, 48000.0);
     auto render = [&] {
-      torture::QuietStdout quiet;
+      SilencedStdout quiet;
       instance->Render(input.ConstPointers(), output.Pointers(), 512);
       instance->Render(input.ConstPointers(), output.Pointers(), 512);  // the group is polled first thing
     };

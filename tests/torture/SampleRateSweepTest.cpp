@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "tests/integration/ModuleFixture.h"
+#include "tests/support/SilencedStdout.h"
 #include "tests/torture/TortureSupport.h"
 
 namespace {
@@ -36,7 +37,7 @@ class SampleRateSweep : public ModuleFixture {
     // The signal's own rate: the host's, or 44100 Hz where the host's is not a rate.
     const double signalRate = std::isfinite(sampleRate) && sampleRate >= 8000.0f ? sampleRate : 44100.0;
     Render render;
-    torture::QuietStdout quiet;
+    SilencedStdout quiet;
     for (int done = 0; done < frames; done += kBlock) {
       FillTones(input, done, signalRate);
       instance->Render(input.ConstPointers(), output.Pointers(), kBlock);

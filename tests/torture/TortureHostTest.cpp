@@ -23,7 +23,8 @@
 #include "platform/window/HeadlessWindowSystem.h"
 #include "platform/window/WindowMessage.h"
 #include "tests/integration/ModuleFixture.h"
-#include "tests/torture/AudioThreadAllocations.h"
+#include "tests/support/CountingAllocator.h"
+#include "tests/support/SilencedStdout.h"
 #include "tests/torture/TortureSupport.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(TortureHost, EverythingAtOnceKeepsEverySampleFiniteAndTheAudioThreadFreeO
   PluginInstance* instances[] = {stereo.get(), mono.get()};
   AudioBuffers input(2, kLargestBlock);
   AudioBuffers outputs[] = {AudioBuffers(2, kLargestBlock), AudioBuffers(1, kLargestBlock)};
-  auto quiet = std::make_unique<torture::QuietStdout>();
+  auto quiet = std::make_unique<SilencedStdout>();
   for (PluginInstance* instance : instances) {
     instance->Automation().SetRecording(false);
     instance->Automate("9", 1.0 / 8.0);  // "Group 1"
@@ -197,7 +198,7 @@ TEST_F(TortureHost, EverythingAtOnceKeepsEverySampleFiniteAndTheAudioThreadFreeO
     if (Below(random, 16) == 0) instances[Below(random, 2)]->Transport().SetPlaying(Below(random, 2) == 0);
     for (int i = 0; i < 2; ++i) {
       {
-        const audio_thread_allocations::Watch watch;
+        const counting_allocator::WatchThisThread watch;
         instances[i]->Render(input.ConstPointers(), outputs[i].Pointers(), size);
       }
       const long at = FirstNonFiniteNotFromInput(input, outputs[i], size);
@@ -211,7 +212,7 @@ TEST_F(TortureHost, EverythingAtOnceKeepsEverySampleFiniteAndTheAudioThreadFreeO
   JoinAll();
   quiet.reset();
   EXPECT_EQ(faultCount, 0) << Faults() << "seed " << seed;
-  EXPECT_EQ(audio_thread_allocations::counted.load(), 0) << "allocations on the audio thread";
+  EXPECT_EQ(counting_allocator::watchedAllocations.load(), 0) << "allocations on the audio thread";
   std::fprintf(stderr,
                "torture host: %d blocks (%ld frames) x 2 instances, %ld automations of which %ld bad values, "
                "%ld states (%ld broken, refused), %ld editor cycles, %ld rogue group writes; seed %u\n",
@@ -230,7 +231,7 @@ TEST_F(TortureHost, ComparingAStateWhileAutoInputMovesTheLevel) {
   const ChunkRecord saved = instance->SaveChunk();
   AudioBuffers input(2, 256);
   AudioBuffers output(2, 256);
-  torture::QuietStdout quiet;
+  SilencedStdout quiet;
   std::mt19937 random(torture::Seed());
   Spawn([&](std::mt19937&) { instance->CompareChunk(saved); }, 0);
   for (int block = 0; block < 400; ++block) {

@@ -3,9 +3,6 @@
 // What the torture tests share: how long to torture, a reproducible random source, the evil values
 // a host or a file may send, and the module's parameters as the plug-in holds them.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -43,28 +40,6 @@ constexpr double kHuge = std::numeric_limits<double>::max();
 inline const std::vector<double> kEvilNormalized = {kNaN, kInf, -kInf, -1.0, 2.0, 1e300, -1e300, kHuge, 1e-310, -0.0};
 // Real values a state or another group member must not hold.
 inline const std::vector<double> kEvilReal = {kNaN, kInf, -kInf, 1e300, -1e300, kHuge, -kHuge, 1e6, -1e6, 1e-310};
-
-// Standard output goes to /dev/null while it lives: every render call writes a diagnostic line.
-class QuietStdout {
- public:
-  QuietStdout() {
-    std::fflush(stdout);
-    saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-  }
-  QuietStdout(const QuietStdout&) = delete;
-  QuietStdout& operator=(const QuietStdout&) = delete;
-  ~QuietStdout() {
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-  }
-
- private:
-  int saved;
-};
 
 struct Range {
   double minimum;
