@@ -32,16 +32,25 @@ class ChunkFuzz : public ModuleFixture {
 
   void TearDown() override { instance.reset(); }
 
+  // A whole state: a count of at least 1 and every value it announces.
+  static bool IsWholeState(const std::vector<std::uint8_t>& bytes) {
+    std::int32_t count = 0;
+    if (bytes.size() < sizeof count) return false;
+    std::memcpy(&count, bytes.data(), sizeof count);
+    return count >= 1 && bytes.size() >= sizeof count + sizeof(double) * static_cast<std::size_t>(count);
+  }
+
   // Restores `bytes` and checks the outcome; false when the test should stop.
-  bool Restore(const std::vector<std::uint8_t>& bytes, bool mustRefuse) {
+  bool Restore(const std::vector<std::uint8_t>& bytes) {
     const std::vector<std::uint8_t> before = instance->SaveChunk().Data();
     const AAX_Result result = instance->RestoreChunk(ChunkRecord::WithData(chunkId, bytes));
     ++fuzzed;
-    if (result != kAAX_Success || mustRefuse) {
+    if (!IsWholeState(bytes)) {
       EXPECT_EQ(result, kAAX_ErrorInvalidArgument) << Describe(bytes);
       EXPECT_EQ(instance->SaveChunk().Data(), before) << "a refused chunk changed the state: " << Describe(bytes);
       ++refused;
     } else {
+      EXPECT_EQ(result, kAAX_Success) << Describe(bytes);
       EXPECT_EQ(ParameterFaults(*instance), "") << Describe(bytes);
     }
     AudioBuffers input(2, 256);
@@ -73,7 +82,7 @@ class ChunkFuzz : public ModuleFixture {
 TEST_F(ChunkFuzz, EveryTruncationIsRefused) {
   ASSERT_EQ(whole.size(), 92u);
   for (std::size_t size = 0; size < whole.size(); ++size) {
-    if (!Restore({whole.begin(), whole.begin() + static_cast<long>(size)}, true)) return;
+    if (!Restore({whole.begin(), whole.begin() + static_cast<long>(size)})) return;
   }
   EXPECT_EQ(refused, 92);
 }
@@ -113,7 +122,7 @@ TEST_F(ChunkFuzz, RandomAndMutatedChunks) {
         break;
       }
     }
-    if (!Restore(bytes, false)) {
+    if (!Restore(bytes)) {
       ADD_FAILURE() << "seed " << seed << ", round " << round;
       return;
     }
