@@ -10,6 +10,7 @@
 #include <lv2/atom/util.h>
 
 #include "core/ChangeSource.h"
+#include "core/DenormalGuard.h"
 #include "core/StateChunk.h"
 
 namespace {
@@ -215,6 +216,8 @@ void IPlugLV2::ProcessPiece(std::uint32_t start, int frames) {
 
 // Processes and passes the piece at once and crossfades between them.
 void IPlugLV2::FadeBypass(int frames) {
+  // Processing outside RunBlock: the same flushing of denormals.
+  const DenormalGuard flushing;
   ChannelBuffers& buffers = Channels();
   const int channels = static_cast<int>(layout.channels);
   for (int c = 0; c < channels; ++c) std::copy_n(buffers.InputPointers()[c], frames, dry[c].data());
