@@ -1,6 +1,7 @@
 #include "lv2/IPlugLV2.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -49,7 +50,9 @@ IPlugLV2::IPlugLV2(const InstanceInfo& info, int paramCount, const char* channel
       layout{static_cast<std::uint32_t>(paramCount), static_cast<std::uint32_t>(std::max(info.meterCount, 0)),
              static_cast<std::uint32_t>(std::clamp(info.channels, 1, 2))},
       urids(info.urids),
-      readMeters(info.readMeters) {
+      readMeters(info.readMeters),
+      log(info.log),
+      worker(info.worker) {
   ports.params.assign(layout.params, nullptr);
   ports.actual.assign(layout.params, nullptr);
   ports.meters.assign(layout.meters, nullptr);
@@ -284,6 +287,26 @@ LV2_State_Status IPlugLV2::RestoreState(LV2_State_Retrieve_Function retrieve, LV
   UnserializeParams(chunk, 0);
   portsNeedResync.store(true);
   return LV2_STATE_SUCCESS;
+}
+
+// ---- Messages for the user
+
+void IPlugLV2::ReportToUser(const char* message) {
+  if (!message || !urids) return;
+  const auto size = static_cast<std::uint32_t>(std::strlen(message) + 1);
+  if (worker && worker->schedule_work(worker->handle, size, message) == LV2_WORKER_SUCCESS) return;
+  if (log) log->printf(log->handle, urids->logTrace, "%s\n", message);
+}
+
+LV2_Worker_Status IPlugLV2::DoWork(const void* data, std::uint32_t size) {
+  if (!data || size == 0 || static_cast<const char*>(data)[size - 1] != '\0') return LV2_WORKER_ERR_UNKNOWN;
+  const auto* text = static_cast<const char*>(data);
+  if (log && urids) {
+    log->printf(log->handle, urids->logWarning, "%s\n", text);
+  } else {
+    std::fprintf(stderr, "%s\n", text);
+  }
+  return LV2_WORKER_SUCCESS;
 }
 
 // ---- Transport

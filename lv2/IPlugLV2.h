@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <lv2/log/log.h>
 #include <lv2/state/state.h>
+#include <lv2/worker/worker.h>
 
 #include "core/IPlugBase.h"
 #include "lv2/LV2PortLayout.h"
@@ -23,6 +25,8 @@ struct InstanceInfo {
   const LV2Urids* urids = nullptr;  // null in tests that never reach the host's features
   int meterCount = 0;
   LV2MeterReader readMeters = nullptr;
+  const LV2_Log_Log* log = nullptr;               // the host's log, when it has one
+  const LV2_Worker_Schedule* worker = nullptr;    // the host's worker, when it has one
 };
 
 // The plug-in base as an LV2 host sees it: ports instead of host parameters,
@@ -68,6 +72,12 @@ class IPlugLV2 : public IPlugBase {
   void HostTimeInfo(TimeInfo& info) override;
   void ResizeEditor(int /*width*/, int /*height*/) override {}
   int SendMidi(const MidiMessage& /*message*/) override { return 0; }
+  // Any thread, the audio thread included: the message reaches the host's log
+  // through its worker (or as a trace, which any thread may write); nothing is
+  // printed from run().
+  void ReportToUser(const char* message) override;
+  // The host's worker thread: writes a reported message to the host's log.
+  LV2_Worker_Status DoWork(const void* data, std::uint32_t size);
 
  private:
   struct PortBuffers {
@@ -94,6 +104,8 @@ class IPlugLV2 : public IPlugBase {
   PortBuffers ports;
   const LV2Urids* urids;
   LV2MeterReader readMeters;
+  const LV2_Log_Log* log;
+  const LV2_Worker_Schedule* worker;
   std::vector<float> lastParamPort;
   std::vector<double> meterValues;
   // Dry input of a piece while the bypass fades, one buffer per channel.

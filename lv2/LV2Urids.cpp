@@ -2,6 +2,7 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
+#include <lv2/log/log.h>
 #include <lv2/time/time.h>
 
 #include "lv2/LV2Uris.h"
@@ -27,5 +28,7 @@ LV2Urids LV2Urids::Map(const LV2_URID_Map& map) {
   urids.nominalBlockLength = id(LV2_BUF_SIZE__nominalBlockLength);
   urids.stateKey = id(kSpoolexStateKeyUri);
   urids.chunkType = id(kSpoolexChunkTypeUri);
+  urids.logWarning = id(LV2_LOG__Warning);
+  urids.logTrace = id(LV2_LOG__Trace);
   return urids;
 }

@@ -23,6 +23,8 @@ struct LV2Urids {
   LV2_URID nominalBlockLength = 0;
   LV2_URID stateKey = 0;
   LV2_URID chunkType = 0;
+  LV2_URID logWarning = 0;
+  LV2_URID logTrace = 0;
 
   // Instantiation thread.
   static LV2Urids Map(const LV2_URID_Map& map);

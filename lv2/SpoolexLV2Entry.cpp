@@ -5,9 +5,11 @@
 #include <memory>
 
 #include <lv2/core/lv2.h>
+#include <lv2/log/log.h>
 #include <lv2/options/options.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
 
 #include "lv2/LV2Uris.h"
 #include "lv2/SpoolexLV2Meters.h"
@@ -33,8 +35,9 @@ void ReadSpoolexMeters(const IPlugLV2& plug, double* values) {
   values[kMeterClipRight] = tape.clipRight;
 }
 
+// Some hosts (lv2file) end the list with a feature whose URI is null rather than a null entry.
 const void* FindFeature(const LV2_Feature* const* features, const char* uri) {
-  for (; features && *features; ++features) {
+  for (; features && *features && (*features)->URI; ++features) {
     if (std::strcmp((*features)->URI, uri) == 0) return (*features)->data;
   }
   return nullptr;
@@ -68,6 +71,8 @@ LV2_Handle Instantiate(const LV2_Descriptor* /*descriptor*/, double sampleRate, 
     info.urids = &instance->urids;
     info.meterCount = kMeterCount;
     info.readMeters = ReadSpoolexMeters;
+    info.log = static_cast<const LV2_Log_Log*>(FindFeature(features, LV2_LOG__log));
+    info.worker = static_cast<const LV2_Worker_Schedule*>(FindFeature(features, LV2_WORKER__schedule));
     instance->plug.reset(CreateInstance(info));
     if (!instance->plug) return nullptr;
     instance->plug->ResetState();
@@ -103,9 +108,25 @@ LV2_State_Status Restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
   }
 }
 
+// The host's worker thread: a message for the user, scheduled from any thread.
+LV2_Worker_Status Work(LV2_Handle handle, LV2_Worker_Respond_Function /*respond*/, LV2_Worker_Respond_Handle /*h*/,
+                       std::uint32_t size, const void* data) {
+  try {
+    return Plug(handle).DoWork(data, size);
+  } catch (...) {
+    return LV2_WORKER_ERR_UNKNOWN;
+  }
+}
+
+LV2_Worker_Status WorkResponse(LV2_Handle /*handle*/, std::uint32_t /*size*/, const void* /*data*/) {
+  return LV2_WORKER_SUCCESS;
+}
+
 const void* ExtensionData(const char* uri) {
   static const LV2_State_Interface state{Save, Restore};
+  static const LV2_Worker_Interface worker{Work, WorkResponse, nullptr};
   if (std::strcmp(uri, LV2_STATE__interface) == 0) return &state;
+  if (std::strcmp(uri, LV2_WORKER__interface) == 0) return &worker;
   return nullptr;
 }
 

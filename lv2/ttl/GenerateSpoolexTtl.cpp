@@ -30,6 +30,7 @@ constexpr const char* kPrefixes =
     "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+    "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
@@ -39,7 +40,8 @@ constexpr const char* kPrefixes =
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
-    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
+    "@prefix work: <http://lv2plug.in/ns/ext/worker#> .\n\n";
 
 // Starting points shipped with the bundle. They set no "Group": applying one
 // never takes a track out of its link group.
@@ -201,9 +203,9 @@ void WritePlugin(std::ostream& out, const Variant& variant) {
       << "  rdfs:comment \"An analogue tape machine: saturation, eight deck voicings, hiss, VU meters and "
          "instance groups.\" ;\n"
       << "  lv2:requiredFeature urid:map ;\n"
-      << "  lv2:optionalFeature lv2:hardRTCapable, opts:options ;\n"
+      << "  lv2:optionalFeature lv2:hardRTCapable, opts:options, log:log, work:schedule ;\n"
       << "  opts:supportedOption bufsz:maxBlockLength, bufsz:nominalBlockLength ;\n"
-      << "  lv2:extensionData state:interface ;\n"
+      << "  lv2:extensionData state:interface, work:interface ;\n"
       << "  ui:ui <" << kSpoolexLV2UiUri << "> ;\n"
       << "  pg:mainInput " << base << "in> ;\n"
       << "  pg:mainOutput " << base << "out> ;\n";

@@ -428,4 +428,20 @@ TEST_F(Lv2PluginTest, GroupReachesAnInstanceInAnotherProcess) {
   EXPECT_FLOAT_EQ(instance.Get("deck_type_actual"), 5.0f);
 }
 
+// When every member entry of the session is taken, a join says so in the
+// host's log (through the worker, never from run itself), and the others play on.
+TEST_F(Lv2PluginTest, AJoinWithoutAFreeEntryIsReportedInTheHostLog) {
+  std::vector<std::unique_ptr<Lv2Instance>> members;
+  const std::size_t before = world->LogEntries().size();
+  for (int i = 0; i <= 128; ++i) {
+    members.push_back(std::make_unique<Lv2Instance>(*world, kSpoolexMonoLV2Uri, 48000, 64));
+    members.back()->Set("group", 2);
+    members.back()->Run(nullptr, nullptr, 0);
+  }
+  const std::vector<std::string> entries = world->LogEntries();
+  ASSERT_EQ(entries.size(), before + 1) << "one report, from the member that found no entry";
+  EXPECT_EQ(entries.back().rfind(LV2_LOG__Warning, 0), 0u) << entries.back();
+  EXPECT_NE(entries.back().find("Group"), std::string::npos) << entries.back();
+}
+
 }  // namespace

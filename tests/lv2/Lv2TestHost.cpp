@@ -6,6 +6,8 @@
 #include <lv2/time/time.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -31,6 +33,9 @@ const char* UridMap::Unmap(LV2_URID id) {
 }
 
 Lv2World::Lv2World(const std::string& bundlePath) : world(lilv_world_new()) {
+  log.handle = this;
+  log.printf = LogPrintf;
+  log.vprintf = LogVprintf;
   // The specifications come from the system; the plug-in only from the bundle under test.
   LilvNode* specs = lilv_new_string(world, "/usr/lib/lv2");
   lilv_world_set_option(world, LILV_OPTION_LV2_PATH, specs);
@@ -43,6 +48,29 @@ Lv2World::Lv2World(const std::string& bundlePath) : world(lilv_world_new()) {
 }
 
 Lv2World::~Lv2World() { lilv_world_free(world); }
+
+int Lv2World::LogPrintf(LV2_Log_Handle handle, LV2_URID type, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const int written = LogVprintf(handle, type, format, arguments);
+  va_end(arguments);
+  return written;
+}
+
+int Lv2World::LogVprintf(LV2_Log_Handle handle, LV2_URID type, const char* format, va_list arguments) {
+  auto* self = static_cast<Lv2World*>(handle);
+  char text[1024];
+  const int written = std::vsnprintf(text, sizeof text, format, arguments);
+  const char* typeUri = self->urids.Unmap(type);
+  std::lock_guard guard(self->logLock);
+  self->logEntries.push_back(std::string(typeUri ? typeUri : "?") + ": " + text);
+  return written;
+}
+
+std::vector<std::string> Lv2World::LogEntries() {
+  std::lock_guard guard(logLock);
+  return logEntries;
+}
 
 const LilvPlugin* Lv2World::Plugin(const char* uri) const {
   LilvNode* node = lilv_new_uri(world, uri);
@@ -57,7 +85,10 @@ Lv2Instance::Lv2Instance(Lv2World& world, const char* uri, double sampleRate, in
   UridMap& urids = world.Urids();
   mapFeature = {LV2_URID__map, urids.MapFeature()};
   unmapFeature = {LV2_URID__unmap, urids.UnmapFeature()};
-  features = {&mapFeature, &unmapFeature};
+  schedule = {this, ScheduleWork};
+  logFeature = {LV2_LOG__log, world.LogFeature()};
+  workerFeature = {LV2_WORKER__schedule, &schedule};
+  features = {&mapFeature, &unmapFeature, &logFeature, &workerFeature};
   if (maxBlockFrames > 0) {
     options.push_back({LV2_OPTIONS_INSTANCE, 0, urids.Map(LV2_BUF_SIZE__maxBlockLength), sizeof maxBlock,
                        urids.Map(LV2_ATOM__Int), &maxBlock});
@@ -146,6 +177,25 @@ void Lv2Instance::Run(const float* const* inputs, float* const* outputs, std::ui
   }
   lilv_instance_run(instance, frames);
   ClearControlSequence();
+  RunScheduledWork();
+}
+
+LV2_Worker_Status Lv2Instance::ScheduleWork(LV2_Worker_Schedule_Handle handle, std::uint32_t size, const void* data) {
+  auto* self = static_cast<Lv2Instance*>(handle);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  self->scheduledWork.emplace_back(bytes, bytes + size);
+  return LV2_WORKER_SUCCESS;
+}
+
+void Lv2Instance::RunScheduledWork() {
+  const auto* worker = static_cast<const LV2_Worker_Interface*>(ExtensionData(LV2_WORKER__interface));
+  if (!worker) return;
+  const auto respond = [](LV2_Worker_Respond_Handle, std::uint32_t, const void*) { return LV2_WORKER_SUCCESS; };
+  for (const auto& job : scheduledWork) {
+    worker->work(lilv_instance_get_handle(instance), respond, nullptr, static_cast<std::uint32_t>(job.size()),
+                 job.data());
+  }
+  scheduledWork.clear();
 }
 
 std::vector<float> Lv2Instance::Render(const std::vector<float>& interleaved, int blockFrames) {

@@ -2,8 +2,10 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/log/log.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
 
 #include <cstdint>
 #include <memory>
@@ -43,10 +45,19 @@ class Lv2World {
   const LilvPlugin* Plugin(const char* uri) const;
   LilvWorld* World() const { return world; }
   UridMap& Urids() { return urids; }
+  // The log:log feature every instance gets; what it was told, "type: text".
+  LV2_Log_Log* LogFeature() { return &log; }
+  std::vector<std::string> LogEntries();
 
  private:
+  static int LogPrintf(LV2_Log_Handle handle, LV2_URID type, const char* format, ...);
+  static int LogVprintf(LV2_Log_Handle handle, LV2_URID type, const char* format, va_list arguments);
+
   LilvWorld* world;
   UridMap urids;
+  LV2_Log_Log log;
+  std::mutex logLock;
+  std::vector<std::string> logEntries;
 };
 
 class Lv2Instance {
@@ -78,6 +89,9 @@ class Lv2Instance {
 
  private:
   void ClearControlSequence();
+  // The worker's jobs run after each run, on the calling thread, as jalv does without threads.
+  void RunScheduledWork();
+  static LV2_Worker_Status ScheduleWork(LV2_Worker_Schedule_Handle handle, std::uint32_t size, const void* data);
 
   Lv2World& world;
   const LilvPlugin* plugin;
@@ -90,6 +104,10 @@ class Lv2Instance {
   alignas(8) std::uint8_t sequence[4096];
   std::int32_t maxBlock = 0;
   std::vector<LV2_Options_Option> options;
+  LV2_Worker_Schedule schedule;
+  std::vector<std::vector<std::uint8_t>> scheduledWork;
+  LV2_Feature logFeature;
+  LV2_Feature workerFeature;
   LV2_Feature mapFeature;
   LV2_Feature unmapFeature;
   LV2_Feature optionsFeature;
