@@ -42,11 +42,6 @@ class DeckVoicing {
       if constexpr ((kShelves & kRunHighShelf) != 0) x = highShelf.Step(x);
       return lowPass.Step(x);
     }
-
-    Dsp::Double2 SoftClipAndTrim(Dsp::Double2 x) const {
-      const Dsp::Double2 clipped = {std::tanh(x[0]), std::tanh(x[1])};
-      return clipped * trim;
-    }
   };
   // The shelves the selected deck runs: those whose gain is not 0 dB.
   int ShelfMask() const;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "plugin/tape/HissGenerator.h"
-#include "plugin/tape/LaggedLoop.h"
 #include "plugin/tape/StereoMeters.h"
 #include "plugin/tape/VuScale.h"
 
@@ -51,6 +50,7 @@ TapeModel::TapeModel() {
   noiseRight = std::make_unique<double[]>(kMaxFrames);
   // Usable at once; the plug-in's reset sets the same things for the host's rate.
   SetSampleRate(sampleRate);
+  SetMathPath(Dsp::SaturationMath::Default());
 }
 
 void TapeModel::UpdateShelves() {
@@ -115,46 +115,79 @@ void TapeModel::AddHiss(double* const* channels, int frames) {
   }
 }
 
+void TapeModel::SetMathPath(Dsp::MathPath path) {
+  mathPath = path;
+  math = &Dsp::SaturationMath::For(path);
+}
+
 void TapeModel::Process(double* const* channels, int frames) {
+  static constexpr auto kPieceVariants = PieceVariants(std::make_index_sequence<16>());
+  const PieceFn piece = kPieceVariants[voicing.ShelfMask() | (hissOn ? 8 : 0)];
   int done = 0;
   do {
-    const int piece = std::min(std::max(frames - done, 0), kMaxFrames);
-    ProcessPiece(channels[0] + done, channels[1] + done, piece);
-    done += piece;
+    const int count = std::min(std::max(frames - done, 0), kMaxFrames);
+    (this->*piece)(channels[0] + done, channels[1] + done, count);
+    done += count;
   } while (done < frames);
 }
 
-// Every stage maps a sample (and its own history) to a sample, so the stages can be regrouped into
-// passes over the block without changing a bit, as long as each stage sees the samples in order and
-// the hiss draws keep theirs. Each pass carries both channels in one Double2 and runs several
-// stages, so the recursions of different filters overlap instead of each waiting on its own previous
-// sample. In each pass the costly erf or tanh calls trail the filters by a few frames, so they work
-// on samples that are long finished while the filters' recursions run on.
+// Every stage maps a sample (and its own history) to a sample, so the stages can be regrouped
+// without changing a bit, as long as each stage sees its samples in order and the hiss draws keep
+// theirs. A piece goes in runs of kRunFrames: the filters before the saturation run over the run in
+// one loop (both channels in one Double2, so the recursions of different filters overlap), then one
+// erf call per channel saturates it; then the filters up to the soft clip, one tanh call per
+// channel, and the trim, hiss and output gain. The hiss does not depend on the signal, so it is
+// drawn and shaped in the first loop, whose recursions leave room for it.
+template <bool kHiss, int kShelves>
 void TapeModel::ProcessPiece(double* left, double* right, int frames) {
-  SaturationPass(left, right, frames);
-  static constexpr auto kVoicingPasses = VoicingPasses(std::make_index_sequence<16>());
-  (this->*kVoicingPasses[voicing.ShelfMask() | (hissOn ? 8 : 0)])(left, right, frames);
-}
-
-// Input gain, both meters, pre-emphasis and bias shelf; the saturation trails them by kCallLag frames.
-void TapeModel::SaturationPass(double* left, double* right, int frames) {
   const Double2 inGain = {inputGain, inputGain};
+  const Double2 outGain = {outputGain, outputGain};
+  const double noiseLevel = hissLevel;
   StereoMeters meters{{vuStage1[0], vuStage1[1]}, {vuStage2[0], vuStage2[1]}, {clipFollower[0], clipFollower[1]}};
   Dsp::StereoBiquadRun pre = preEmphasis->StartRun();
   Dsp::StereoBiquadRun bias = biasShelf->StartRun();
-  RunLagged(
-      frames, kCallLag,
-      [&](int i) {
-        Double2 x = Double2{left[i], right[i]} * inGain;
-        meters.Step(x);
-        x = bias.Step(pre.Step(x));
-        left[i] = x[0];
-        right[i] = x[1];
-      },
-      [&](int j) {
-        left[j] = std::erf(left[j]);
-        right[j] = std::erf(right[j]);
-      });
+  Dsp::StereoBiquadRun de = deEmphasis->StartRun();
+  DeckVoicing::Run deck = voicing.StartRun();
+  Dsp::StereoBiquadRun hiss = hissShelf->StartRun();
+  std::uint32_t random = kHiss ? HissGenerator::ThreadState() : 0u;
+  double* const noiseL = noiseLeft.get();
+  double* const noiseR = noiseRight.get();
+  for (int start = 0; start < frames; start += kRunFrames) {
+    const int count = std::min(kRunFrames, frames - start);
+    double* const l = left + start;
+    double* const r = right + start;
+    for (int i = 0; i < count; ++i) {
+      Double2 x = Double2{l[i], r[i]} * inGain;
+      meters.Step(x);
+      x = bias.Step(pre.Step(x));
+      l[i] = x[0];
+      r[i] = x[1];
+      if constexpr (kHiss) {
+        // Left and right take alternate draws, frame by frame.
+        const double drawnLeft = HissGenerator::Noise(HissGenerator::Draw(random));
+        const double drawnRight = HissGenerator::Noise(HissGenerator::Draw(random));
+        const Double2 noise = hiss.Step(Double2{noiseLevel * drawnLeft, noiseLevel * drawnRight});
+        noiseL[start + i] = noise[0];
+        noiseR[start + i] = noise[1];
+      }
+    }
+    math->erf(l, count);
+    math->erf(r, count);
+    for (int i = 0; i < count; ++i) {
+      const Double2 x = deck.Filter<kShelves>(de.Step(Double2{l[i], r[i]}));
+      l[i] = x[0];
+      r[i] = x[1];
+    }
+    math->tanh(l, count);
+    math->tanh(r, count);
+    for (int i = 0; i < count; ++i) {
+      Double2 x = Double2{l[i], r[i]} * deck.trim;
+      if constexpr (kHiss) x = x + Double2{noiseL[start + i], noiseR[start + i]};
+      x = x * outGain;
+      l[i] = x[0];
+      r[i] = x[1];
+    }
+  }
   meters.vu1.StoreInto(vuStage1[0], vuStage1[1]);
   meters.vu2.StoreInto(vuStage2[0], vuStage2[1]);
   meters.clip.StoreInto(clipFollower[0], clipFollower[1]);
@@ -164,42 +197,6 @@ void TapeModel::SaturationPass(double* left, double* right, int frames) {
   clipRight = clipFollower[1].value;
   preEmphasis->FinishRun(pre);
   biasShelf->FinishRun(bias);
-}
-
-// De-emphasis and the voicing's filters; trailing them by kCallLag frames, the soft clip and trim,
-// the hiss and the output gain.
-template <bool kHiss, int kShelves>
-void TapeModel::VoicingPass(double* left, double* right, int frames) {
-  const Double2 outGain = {outputGain, outputGain};
-  const double noiseLevel = hissLevel;
-  Dsp::StereoBiquadRun de = deEmphasis->StartRun();
-  DeckVoicing::Run deck = voicing.StartRun();
-  Dsp::StereoBiquadRun hiss = hissShelf->StartRun();
-  std::uint32_t random = kHiss ? HissGenerator::ThreadState() : 0u;
-  double* const noiseL = noiseLeft.get();
-  double* const noiseR = noiseRight.get();
-  RunLagged(
-      frames, kCallLag,
-      [&](int i) {
-        const Double2 x = deck.Filter<kShelves>(de.Step(Double2{left[i], right[i]}));
-        left[i] = x[0];
-        right[i] = x[1];
-      },
-      [&](int j) {
-        Double2 x = deck.SoftClipAndTrim(Double2{left[j], right[j]});
-        if constexpr (kHiss) {
-          // Left and right take alternate draws, frame by frame.
-          const double drawnLeft = HissGenerator::Noise(HissGenerator::Draw(random));
-          const double drawnRight = HissGenerator::Noise(HissGenerator::Draw(random));
-          const Double2 noise = hiss.Step(Double2{noiseLevel * drawnLeft, noiseLevel * drawnRight});
-          noiseL[j] = noise[0];
-          noiseR[j] = noise[1];
-          x = x + noise;
-        }
-        x = x * outGain;
-        left[j] = x[0];
-        right[j] = x[1];
-      });
   deEmphasis->FinishRun(de);
   voicing.FinishRun(deck);
   if constexpr (kHiss) {

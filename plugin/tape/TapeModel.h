@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "dsp/SaturationMath.h"
 #include "plugin/tape/DeckVoicing.h"
 #include "plugin/tape/EnvelopeFollower.h"
 #include "plugin/tape/TapeFilters.h"
@@ -44,6 +45,12 @@ class TapeModel {
   void MeasureClip(double* const* channels, int frames);
   void AddHiss(double* const* channels, int frames);
 
+  // Chooses how erf and tanh are computed: the C library (the exact path, which the output is
+  // defined by) or a vector kernel, whose output stays within 1e-12 of full scale of the exact one.
+  // New models take SaturationMath::Default(). Under the plug-in lock; allocates nothing.
+  void SetMathPath(Dsp::MathPath path);
+  Dsp::MathPath MathPath() const { return mathPath; }
+
   int sampleRate = 44100;
   double inputGain = 1.0;
   double outputGain = 1.0;
@@ -66,18 +73,20 @@ class TapeModel {
   std::array<EnvelopeFollower, 2> clipFollower;
 
  private:
-  // How many frames the erf and tanh calls trail the filters of their pass.
-  static constexpr int kCallLag = 8;
+  // Frames filtered before each saturation call: long enough for the vector kernels, short enough
+  // for the run to stay in the first-level cache between the loops.
+  static constexpr int kRunFrames = 256;
 
-  void ProcessPiece(double* left, double* right, int frames);
-  void SaturationPass(double* left, double* right, int frames);
   template <bool kHiss, int kShelves>
-  void VoicingPass(double* left, double* right, int frames);
+  void ProcessPiece(double* left, double* right, int frames);
 
-  // VoicingPass for every combination of hiss (bit 3) and the voicing's shelf mask (bits 0..2).
-  using PassFn = void (TapeModel::*)(double*, double*, int);
+  // ProcessPiece for every combination of hiss (bit 3) and the voicing's shelf mask (bits 0..2).
+  using PieceFn = void (TapeModel::*)(double*, double*, int);
   template <std::size_t... kCases>
-  static constexpr std::array<PassFn, sizeof...(kCases)> VoicingPasses(std::index_sequence<kCases...>) {
-    return {&TapeModel::VoicingPass<(kCases & 8) != 0, static_cast<int>(kCases & 7)>...};
+  static constexpr std::array<PieceFn, sizeof...(kCases)> PieceVariants(std::index_sequence<kCases...>) {
+    return {&TapeModel::ProcessPiece<(kCases & 8) != 0, static_cast<int>(kCases & 7)>...};
   }
+
+  Dsp::MathPath mathPath = Dsp::MathPath::kExact;
+  const Dsp::SaturationMath* math = nullptr;
 };

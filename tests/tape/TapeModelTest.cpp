@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -174,10 +175,12 @@ struct Outcome {
 };
 
 template <class Processor>
-Outcome Render(const EquivalenceCase& c, const std::vector<int>& blocks, Processor process) {
+Outcome Render(const EquivalenceCase& c, const std::vector<int>& blocks, Processor process,
+               Dsp::MathPath path = Dsp::MathPath::kExact) {
   Outcome out;
   OnFreshThread([&] {
     TapeModel model;
+    model.SetMathPath(path);
     Configure(model, c);
     out.audio = Programme(3 * c.sampleRate / 2, c.sampleRate);
     InBlocks(out.audio, blocks, [&](double* const* channels, int frames) {
@@ -191,8 +194,8 @@ Outcome Render(const EquivalenceCase& c, const std::vector<int>& blocks, Process
 
 class TapeModelEquivalence : public testing::TestWithParam<EquivalenceCase> {};
 
-// The regrouped Process must give bit for bit what the stage-by-stage reading gives: audio, meters
-// and the hiss draws taken.
+// On the exact path, the regrouped Process must give bit for bit what the stage-by-stage reading
+// gives: audio, meters and the hiss draws taken.
 TEST_P(TapeModelEquivalence, RegroupedProcessMatchesTheLiteralChainBitForBit) {
   const EquivalenceCase& c = GetParam();
   const std::vector<int> blocks = {512, 1, 37, 4096, 8192, 64};
@@ -207,6 +210,31 @@ TEST_P(TapeModelEquivalence, RegroupedProcessMatchesTheLiteralChainBitForBit) {
   }
   EXPECT_EQ(literal.meters, fused.meters) << Describe(c);
   EXPECT_EQ(literal.nextDraw, fused.nextDraw) << Describe(c);
+}
+
+// Every vector path of this processor stays within 1e-11 of full scale of the literal chain, and
+// leaves the meters and the hiss draws exactly as they are. The bound is set by the filters, not by
+// the kernels: low corner frequencies give Direct Form II histories some 1e5 times the signal, whose
+// rounding makes the exact chain itself move by up to about 3e-12 when one erf value changes by one
+// ulp, so no kernel that is not the C library bit for bit can promise less.
+TEST_P(TapeModelEquivalence, VectorPathsStayWithinOneInAHundredBillionOfTheLiteralChain) {
+  const EquivalenceCase& c = GetParam();
+  const std::vector<int> blocks = {512, 1, 37, 4096, 8192, 64};
+  const Outcome literal = Render(c, blocks, ProcessLiterally);
+  for (Dsp::MathPath path : {Dsp::MathPath::kBaseline, Dsp::MathPath::kAvx2, Dsp::MathPath::kAvx512}) {
+    if (!Dsp::SaturationMath::Supported(path)) continue;
+    const Outcome fast = Render(
+        c, blocks, [](TapeModel& m, double* const* ch, int n) { m.Process(ch, n); }, path);
+    ASSERT_EQ(literal.audio.Frames(), fast.audio.Frames());
+    double worst = 0.0;
+    for (int i = 0; i < literal.audio.Frames(); ++i) {
+      worst = std::max({worst, std::fabs(literal.audio.left[i] - fast.audio.left[i]),
+                        std::fabs(literal.audio.right[i] - fast.audio.right[i])});
+    }
+    EXPECT_LE(worst, 1e-11) << Describe(c) << " on " << Dsp::SaturationMath::Name(path);
+    EXPECT_EQ(literal.meters, fast.meters) << Describe(c);
+    EXPECT_EQ(literal.nextDraw, fast.nextDraw) << Describe(c);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, TapeModelEquivalence,
@@ -297,6 +325,19 @@ TEST(TapeModelConstruction, StartsWithTheDefaultsAndAFullyDesignedChain) {
   Stereo signal(Noise(256, 0.5, 1), Noise(256, 0.5, 2));
   model.Process(signal.At(0), 256);
   for (double x : signal.left) ASSERT_TRUE(std::isfinite(x));
+}
+
+}  // namespace
+
+namespace {
+
+// New models take the fastest vector path, or the exact one when SPOOLEX_EXACT_MATH asks for it
+// (this binary also runs with it set).
+TEST(TapeModelMath, NewModelsFollowTheEnvironment) {
+  const char* exact = std::getenv("SPOOLEX_EXACT_MATH");
+  const bool wantExact = exact && *exact && std::string(exact) != "0";
+  TapeModel model;
+  EXPECT_EQ(model.MathPath(), wantExact ? Dsp::MathPath::kExact : Dsp::SaturationMath::Fastest());
 }
 
 }  // namespace
