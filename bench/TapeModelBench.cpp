@@ -1,6 +1,7 @@
-// TapeModel::Process on stereo 48 kHz blocks, hiss on, deck 3 ("American 30 IPS"): the regrouped
-// Process against the stage-by-stage reading it must match bit for bit, and beside them the cost of
-// the C library's erf and tanh calls alone, which every exact reading has to pay.
+// TapeModel::Process on stereo 48 kHz blocks, hiss on, deck 3 ("American 30 IPS"), on each way of
+// computing erf and tanh this processor runs (exact: the C library; baseline, avx2, avx512: the
+// vector kernels); beside them the stage-by-stage reading that the exact path matches bit for bit,
+// and the cost of the C library's erf and tanh calls alone.
 //
 // Counters: ns_per_frame is wall time per stereo frame; realtime_x is seconds of 48 kHz audio
 // processed per second of wall time. Each iteration first refills the block from a source signal
@@ -49,7 +50,14 @@ void Report(benchmark::State& state, int frames) {
 }
 
 void BM_TapeModelProcess(benchmark::State& state) {
+  const auto path = static_cast<Dsp::MathPath>(state.range(2));
+  if (!Dsp::SaturationMath::Supported(path)) {
+    state.SkipWithError("this processor does not run that path");
+    return;
+  }
+  state.SetLabel(Dsp::SaturationMath::Name(path));
   Bench b(static_cast<int>(state.range(0)), state.range(1) / 100.0);
+  b.model.SetMathPath(path);
   double* channels[2] = {b.left.data(), b.right.data()};
   for (auto _ : state) {
     b.Refill();
@@ -88,8 +96,9 @@ void BM_CLibrarySaturationCalls(benchmark::State& state) {
   Report(state, b.frames);
 }
 
-// Arguments: frames per block, source level in percent (100: tones near -6 dBFS, 0: silence).
-BENCHMARK(BM_TapeModelProcess)->ArgsProduct({{32, 512, 4096}, {100, 0}});
+// Arguments: frames per block, source level in percent (100: tones near -6 dBFS, 0: silence), and
+// for Process the path (0 exact, 1 baseline, 2 avx2, 3 avx512).
+BENCHMARK(BM_TapeModelProcess)->ArgsProduct({{32, 512, 4096}, {100, 0}, {0, 1, 2, 3}});
 BENCHMARK(BM_TapeModelStageByStage)->ArgsProduct({{32, 512, 4096}, {100, 0}});
 BENCHMARK(BM_CLibrarySaturationCalls)->ArgsProduct({{512}, {100, 0}});
 

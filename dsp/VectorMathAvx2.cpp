@@ -13,12 +13,12 @@ struct Avx2Target {
   using V = double __attribute__((vector_size(32)));
   using I = long long __attribute__((vector_size(32)));
 
-  static V Fma(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
-  static V Residual(V n, V q, V d) { return _mm256_fnmadd_pd(q, d, n); }
+  [[gnu::always_inline]] static V Fma(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
+  [[gnu::always_inline]] static V Residual(V n, V q, V d) { return _mm256_fnmadd_pd(q, d, n); }
 
   // Eight doubles are sixteen floats: each half of the row is permuted as pairs of floats, and the
   // piece's bit 2 chooses the half.
-  static V Lookup(const double* row, I piece) {
+  [[gnu::always_inline]] static V Lookup(const double* row, I piece) {
     const I pair = (piece & 3) << 1;
     const I control = pair | ((pair + 1) << 32);
     const __m256 low = _mm256_loadu_ps(reinterpret_cast<const float*>(row));
@@ -28,14 +28,14 @@ struct Avx2Target {
     return _mm256_blendv_pd(fromLow, fromHigh, _mm256_castsi256_pd(reinterpret_cast<__m256i>(piece << 61)));
   }
 
-  static bool Any(I mask) { return _mm256_movemask_pd(_mm256_castsi256_pd(reinterpret_cast<__m256i>(mask))) != 0; }
+  [[gnu::always_inline]] static bool Any(I mask) { return _mm256_movemask_pd(_mm256_castsi256_pd(reinterpret_cast<__m256i>(mask))) != 0; }
 };
 
 using Avx2 = VectorMathKernels::Kernels<Avx2Target>;
 
 }  // namespace
 
-void ErfAvx2(double* values, int count) { Avx2::Apply<Avx2::Erf>(values, count); }
-void TanhAvx2(double* values, int count) { Avx2::Apply<Avx2::Tanh>(values, count); }
+void ErfAvx2(double* values, int count) { Avx2::Erf(values, count); }
+void TanhAvx2(double* values, int count) { Avx2::Tanh(values, count); }
 
 }  // namespace Dsp::VectorMathTargets

@@ -10,10 +10,10 @@ struct BaselineTarget {
   using V = double __attribute__((vector_size(16)));
   using I = long long __attribute__((vector_size(16)));
 
-  static V Fma(V a, V b, V c) { return a * b + c; }
+  [[gnu::always_inline]] static V Fma(V a, V b, V c) { return a * b + c; }
 
   // Dekker's exact product q * d = p + error, from halves of 26 bits.
-  static V Residual(V n, V q, V d) {
+  [[gnu::always_inline]] static V Residual(V n, V q, V d) {
     const V splitter = V{} + 134217729.0;
     const V qs = q * splitter;
     const V qHigh = qs - (qs - q);
@@ -26,15 +26,15 @@ struct BaselineTarget {
     return (n - p) - error;
   }
 
-  static V Lookup(const double* row, I piece) { return V{row[piece[0]], row[piece[1]]}; }
-  static bool Any(I mask) { return (mask[0] | mask[1]) != 0; }
+  [[gnu::always_inline]] static V Lookup(const double* row, I piece) { return V{row[piece[0]], row[piece[1]]}; }
+  [[gnu::always_inline]] static bool Any(I mask) { return (mask[0] | mask[1]) != 0; }
 };
 
 using Baseline = VectorMathKernels::Kernels<BaselineTarget>;
 
 }  // namespace
 
-void ErfBaseline(double* values, int count) { Baseline::Apply<Baseline::Erf>(values, count); }
-void TanhBaseline(double* values, int count) { Baseline::Apply<Baseline::Tanh>(values, count); }
+void ErfBaseline(double* values, int count) { Baseline::Erf(values, count); }
+void TanhBaseline(double* values, int count) { Baseline::Tanh(values, count); }
 
 }  // namespace Dsp::VectorMathTargets

@@ -8,10 +8,14 @@
 //   V Lookup(const double* row, I piece): row[piece] in each lane (row holds 8 values);
 //   bool Any(I mask): true when any lane of a comparison result is set.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "dsp/VectorMathCoefficients.h"
+
+// Every step is inlined into the array loop, so the vectors stay in registers.
+#define SPOOLEX_KERNEL_INLINE [[gnu::always_inline]] inline
 
 namespace Dsp::VectorMathKernels {
 
@@ -23,16 +27,16 @@ struct Kernels {
   using I = typename Target::I;
   static constexpr int kWidth = Target::kWidth;
 
-  static V Splat(double x) {
+  SPOOLEX_KERNEL_INLINE static V Splat(double x) {
     V v;
     for (int i = 0; i < kWidth; ++i) v[i] = x;
     return v;
   }
-  static I Bits(V x) { return reinterpret_cast<I>(x); }
-  static V FromBits(I x) { return reinterpret_cast<V>(x); }
+  SPOOLEX_KERNEL_INLINE static I Bits(V x) { return reinterpret_cast<I>(x); }
+  SPOOLEX_KERNEL_INLINE static V FromBits(I x) { return reinterpret_cast<V>(x); }
 
   template <std::size_t N>
-  static V Horner(const double (&c)[N], V x) {
+  SPOOLEX_KERNEL_INLINE static V Horner(const double (&c)[N], V x) {
     V p = Splat(c[N - 1]);
     for (std::size_t i = N - 1; i-- > 0;) p = Target::Fma(p, x, Splat(c[i]));
     return p;
@@ -40,7 +44,7 @@ struct Kernels {
 
   // e^y for -745 < y < 0.35 or so; the tanh kernel feeds it -44 <= y <= -1.25. The exponent is
   // split as k ln2 + r with ln2's high part short enough that k times it is exact.
-  static V Exp(V y) {
+  SPOOLEX_KERNEL_INLINE static V Exp(V y) {
     const V shifter = Splat(0x1.8p52);
     const V kd = Target::Fma(y, Splat(1.4426950408889634), shifter);
     const V kn = kd - shifter;
@@ -52,12 +56,12 @@ struct Kernels {
     return p * FromBits(scale);
   }
 
-  static V ErfSmall(V a) { return Target::Fma(a, Horner(k::kErfSmall, a * a), a); }
+  SPOOLEX_KERNEL_INLINE static V ErfSmall(V a) { return Target::Fma(a, Horner(k::kErfSmall, a * a), a); }
 
   // 1 - erfc(a) for kErfSmallLimit <= a, erfc from the piece a falls in. A piece found on the wrong side of a
   // boundary still fits (each is fitted a little beyond its ends), and a lane that is not in this
   // range (small or NaN) reads some piece and is discarded.
-  static V ErfLarge(V a) {
+  SPOOLEX_KERNEL_INLINE static V ErfLarge(V a) {
     const V capped = a > Splat(5.99) ? Splat(5.99) : a;
     const V shifter = Splat(0x1.8p52);
     const V position = (capped - Splat(k::kErfcStart)) * Splat(k::kErfcPiecesPerUnit) - Splat(0.5) + shifter;
@@ -68,16 +72,23 @@ struct Kernels {
     return Splat(1.0) - p;
   }
 
-  static V Erf(V x) {
-    const I signBit = Bits(Splat(-0.0));
-    const V a = FromBits(Bits(x) & ~signBit);
-    V magnitude = ErfSmall(a);
-    const I large = ~(a < Splat(k::kErfSmallLimit));  // NaN too: it stays NaN in either branch
-    if (Target::Any(large)) magnitude = large ? ErfLarge(a) : magnitude;
-    return FromBits(Bits(magnitude) | (Bits(x) & signBit));
+  SPOOLEX_KERNEL_INLINE static V Magnitude(V x) { return FromBits(Bits(x) & ~Bits(Splat(-0.0))); }
+  SPOOLEX_KERNEL_INLINE static V WithSignOf(V magnitude, V x) {
+    return FromBits(Bits(magnitude) | (Bits(x) & Bits(Splat(-0.0))));
   }
 
-  static V TanhSmall(V a) {
+  // For runs whose every value lies below the small-argument limit; and for any run, both branches
+  // computed and blended (cheaper than guessing per vector which one it needs). A NaN takes the
+  // large branch and stays NaN.
+  SPOOLEX_KERNEL_INLINE static V ErfOfSmall(V x) { return WithSignOf(ErfSmall(Magnitude(x)), x); }
+  SPOOLEX_KERNEL_INLINE static V ErfOfAny(V x) {
+    const V a = Magnitude(x);
+    const V small = ErfSmall(a);
+    const V large = ErfLarge(a);
+    return WithSignOf(a < Splat(k::kErfSmallLimit) ? small : large, x);
+  }
+
+  SPOOLEX_KERNEL_INLINE static V TanhSmall(V a) {
     const V t = a * a;
     return Target::Fma(a * t, Horner(k::kTanhSmall, t), a);
   }
@@ -85,7 +96,7 @@ struct Kernels {
   // tanh(a) = 1 - 2e / (1 + e) with e = exp(-2a). The quotient is corrected once, with the rounding
   // of 1 + e taken into account, and its correction is subtracted apart from its rounded value, so
   // little more than the last rounding is left. Past 22, tanh rounds to 1.
-  static V TanhLarge(V a) {
+  SPOOLEX_KERNEL_INLINE static V TanhLarge(V a) {
     const V capped = a > Splat(22.0) ? Splat(22.0) : a;  // NaN stays NaN
     const V e = Exp(Splat(-2.0) * capped);
     const V d = Splat(1.0) + e;
@@ -100,13 +111,43 @@ struct Kernels {
     return h + (hLow - qTail);
   }
 
-  static V Tanh(V x) {
-    const I signBit = Bits(Splat(-0.0));
-    const V a = FromBits(Bits(x) & ~signBit);
-    V magnitude = TanhSmall(a);
-    const I large = ~(a < Splat(k::kTanhSmallLimit));
-    if (Target::Any(large)) magnitude = large ? TanhLarge(a) : magnitude;
-    return FromBits(Bits(magnitude) | (Bits(x) & signBit));
+  SPOOLEX_KERNEL_INLINE static V TanhOfSmall(V x) { return WithSignOf(TanhSmall(Magnitude(x)), x); }
+  SPOOLEX_KERNEL_INLINE static V TanhOfAny(V x) {
+    const V a = Magnitude(x);
+    const V small = TanhSmall(a);
+    const V large = TanhLarge(a);
+    return WithSignOf(a < Splat(k::kTanhSmallLimit) ? small : large, x);
+  }
+
+  static void Erf(double* values, int count) {
+    if (AllBelow(values, count, k::kErfSmallLimit)) {
+      Apply<ErfOfSmall>(values, count);
+    } else {
+      Apply<ErfOfAny>(values, count);
+    }
+  }
+
+  static void Tanh(double* values, int count) {
+    if (AllBelow(values, count, k::kTanhSmallLimit)) {
+      Apply<TanhOfSmall>(values, count);
+    } else {
+      Apply<TanhOfAny>(values, count);
+    }
+  }
+
+  // Whether every value's magnitude is below limit (a NaN is not).
+  static bool AllBelow(const double* values, int count, double limit) {
+    I outside = Bits(Splat(0.0));
+    int i = 0;
+    for (; i + kWidth <= count; i += kWidth) {
+      V x;
+      std::memcpy(&x, values + i, sizeof x);
+      outside |= ~(Magnitude(x) < Splat(limit));
+    }
+    for (; i < count; ++i) {
+      if (!(std::fabs(values[i]) < limit)) return false;
+    }
+    return !Target::Any(outside);
   }
 
   // In place over count values; the last partial vector goes through a padded copy.
@@ -129,3 +170,5 @@ struct Kernels {
 };
 
 }  // namespace Dsp::VectorMathKernels
+
+#undef SPOOLEX_KERNEL_INLINE

@@ -220,3 +220,8 @@ PluginFormatBase* CreateInstance(const InstanceInfo& info) {
   std::lock_guard guard(factoryLock);
   return new (std::nothrow) Spoolex(info);
 }
+
+void Spoolex::SetMathPath(Dsp::MathPath path) {
+  std::lock_guard guard(PlugLock());
+  tape->SetMathPath(path);
+}

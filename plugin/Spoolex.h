@@ -49,6 +49,8 @@ class Spoolex : public PluginFormatBase {
   // Editor-control indices of the VU meters and clip lights (left, right, left, right) and of the machine picture.
   const std::array<int, kMeterCount>& MeterControls() const { return meterControls; }
   int DeckPictureControl() const { return deckPictureControl; }
+  // How the tape model computes erf and tanh (tests and benchmarks); takes the plug-in lock.
+  void SetMathPath(Dsp::MathPath path);
 
  private:
   void PollGroup();
