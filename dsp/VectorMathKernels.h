@@ -77,17 +77,6 @@ struct Kernels {
     return FromBits(Bits(magnitude) | (Bits(x) & Bits(Splat(-0.0))));
   }
 
-  // For runs whose every value lies below the small-argument limit; and for any run, both branches
-  // computed and blended (cheaper than guessing per vector which one it needs). A NaN takes the
-  // large branch and stays NaN.
-  SPOOLEX_KERNEL_INLINE static V ErfOfSmall(V x) { return WithSignOf(ErfSmall(Magnitude(x)), x); }
-  SPOOLEX_KERNEL_INLINE static V ErfOfAny(V x) {
-    const V a = Magnitude(x);
-    const V small = ErfSmall(a);
-    const V large = ErfLarge(a);
-    return WithSignOf(a < Splat(k::kErfSmallLimit) ? small : large, x);
-  }
-
   SPOOLEX_KERNEL_INLINE static V TanhSmall(V a) {
     const V t = a * a;
     return Target::Fma(a * t, Horner(k::kTanhSmall, t), a);
@@ -111,28 +100,32 @@ struct Kernels {
     return h + (hLow - qTail);
   }
 
-  SPOOLEX_KERNEL_INLINE static V TanhOfSmall(V x) { return WithSignOf(TanhSmall(Magnitude(x)), x); }
-  SPOOLEX_KERNEL_INLINE static V TanhOfAny(V x) {
-    const V a = Magnitude(x);
-    const V small = TanhSmall(a);
-    const V large = TanhLarge(a);
-    return WithSignOf(a < Splat(k::kTanhSmallLimit) ? small : large, x);
-  }
+  // An odd curve from its two branches on magnitudes: a run whose every value lies below the small
+  // branch's limit takes only that branch; any other run computes both and blends them (cheaper
+  // than guessing per vector which one it needs). A NaN takes the large branch and stays NaN.
+  template <V (*Small)(V), V (*Large)(V), const double& kSmallLimit>
+  struct OddCurve {
+    SPOOLEX_KERNEL_INLINE static V OfSmall(V x) { return WithSignOf(Small(Magnitude(x)), x); }
+    SPOOLEX_KERNEL_INLINE static V OfAny(V x) {
+      const V a = Magnitude(x);
+      const V small = Small(a);
+      const V large = Large(a);
+      return WithSignOf(a < Splat(kSmallLimit) ? small : large, x);
+    }
+    static void Run(double* values, int count) {
+      if (AllBelow(values, count, kSmallLimit)) {
+        Apply<OfSmall>(values, count);
+      } else {
+        Apply<OfAny>(values, count);
+      }
+    }
+  };
 
   static void Erf(double* values, int count) {
-    if (AllBelow(values, count, k::kErfSmallLimit)) {
-      Apply<ErfOfSmall>(values, count);
-    } else {
-      Apply<ErfOfAny>(values, count);
-    }
+    OddCurve<ErfSmall, ErfLarge, k::kErfSmallLimit>::Run(values, count);
   }
-
   static void Tanh(double* values, int count) {
-    if (AllBelow(values, count, k::kTanhSmallLimit)) {
-      Apply<TanhOfSmall>(values, count);
-    } else {
-      Apply<TanhOfAny>(values, count);
-    }
+    OddCurve<TanhSmall, TanhLarge, k::kTanhSmallLimit>::Run(values, count);
   }
 
   // Whether every value's magnitude is below limit (a NaN is not).
