@@ -1,5 +1,7 @@
 #include "graphics/BitmapStore.h"
 
+#include "graphics/LazyPngBitmap.h"
+
 BitmapStore& BitmapStore::Instance() {
   static BitmapStore store;
   return store;
@@ -21,4 +23,18 @@ LICE_IBitmap* BitmapStore::Add(int resourceId, std::unique_ptr<LICE_IBitmap> bit
   std::lock_guard guard(lock);
   entries.push_back(Entry{resourceId, std::move(bitmap)});
   return entries.back().bitmap.get();
+}
+
+void BitmapStore::AddUser() {
+  std::lock_guard guard(lock);
+  ++users;
+}
+
+void BitmapStore::RemoveUser() {
+  std::lock_guard guard(lock);
+  if (--users > 0) return;
+  // No editor is left to draw from the pixels.
+  for (Entry& entry : entries) {
+    if (auto* lazy = dynamic_cast<LazyPngBitmap*>(entry.bitmap.get())) lazy->ReleasePixels();
+  }
 }

@@ -6,11 +6,17 @@
 
 #include "graphics/LICE_IBitmap.h"
 
-// Process-wide: every decoded resource bitmap, so each is decoded once per
-// process. Bitmaps live until the module is unloaded. Any thread.
+// Process-wide: every resource bitmap, so each is decoded once per process and
+// shared by every editor. The bitmap objects live until the module is unloaded;
+// the decoded pixels of those that decode on demand (LazyPngBitmap) are dropped
+// when the last graphics object (the last user) goes. Any thread.
 class BitmapStore {
  public:
   static BitmapStore& Instance();
+
+  // Every graphics object is a user from construction to destruction.
+  void AddUser();
+  void RemoveUser();
 
   // found is false when the id was never stored; a stored null means the load failed.
   LICE_IBitmap* Find(int resourceId, bool& found);
@@ -24,4 +30,5 @@ class BitmapStore {
   };
   std::mutex lock;
   std::vector<Entry> entries;
+  int users = 0;
 };

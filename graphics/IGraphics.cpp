@@ -78,13 +78,16 @@ bool WantsMenu(const IPlugParam& param) {
 }  // namespace
 
 IGraphics::IGraphics(IPlugBase* newPlugin, int newWidth, int newHeight, int newFps)
-    : plugin(newPlugin), width(newWidth), height(newHeight), fps(newFps > 0 ? newFps : kDefaultFps) {}
+    : plugin(newPlugin), width(newWidth), height(newHeight), fps(newFps > 0 ? newFps : kDefaultFps) {
+  BitmapStore::Instance().AddUser();
+}
 
 IGraphics::~IGraphics() {
   keyCatcher.reset();
   controls.clear();
   drawBitmap.reset();
   scratchBitmap.reset();
+  BitmapStore::Instance().RemoveUser();
 }
 
 void IGraphics::CreateDrawBitmaps() {

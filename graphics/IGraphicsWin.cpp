@@ -16,8 +16,8 @@
 #include "controls/IControl.h"
 #include "core/IPlugBase.h"
 #include "core/IPlugParam.h"
+#include "graphics/LazyPngBitmap.h"
 #include "graphics/LiceTextPainter.h"
-#include "graphics/PngImage.h"
 
 namespace {
 
@@ -532,7 +532,8 @@ void IGraphicsWin::Resize(int newWidth, int newHeight) {
 
 LICE_IBitmap* IGraphicsWin::LoadPlatformBitmap(int resourceId, const char* name) {
   if (!HasPngExtension(name)) return nullptr;
-  return LoadPngResource(moduleHandle, resourceId, nullptr);
+  // Only the header is read now; the pixels are decoded when first drawn.
+  return LazyPngBitmap::FromResource(moduleHandle, resourceId).release();
 }
 
 int IGraphicsWin::ShowMessageBox(const char* /*text*/, const char* /*caption*/, int /*type*/) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "core/ITextLayer.h"
 #include "platform/resources/FindModuleResource.h"
 
 class IPlugBase;
+class LICE_SysBitmap;
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -21,7 +24,9 @@ class ycairo_canvas : public ITextLayer {
   ycairo_canvas& operator=(const ycairo_canvas&) = delete;
 
   // Binds to the graphics object's draw bitmap. A previous binding is dropped
-  // first; an editor without a draw bitmap leaves the canvas unbound.
+  // first; an editor without a draw bitmap leaves the canvas unbound. The fill
+  // with fillColor waits for the bitmap's first use (its first GetBits, or the
+  // first cairo drawing through Surface or Context), so binding touches no pixel.
   void BindToBitmap(IEditorView& graphics) override;
   bool IsBound() const override { return context != nullptr; }
   void Unbind() override;
@@ -30,8 +35,9 @@ class ycairo_canvas : public ITextLayer {
   ModuleHandle GetModuleHandle() const { return moduleHandle; }
   void SetFillColor(double r, double g, double b) { fillColor = {r, g, b}; }
 
-  cairo_surface_t* Surface() const { return surface; }
-  cairo_t* Context() const { return context; }
+  // For drawing: the bitmap's pending work (this canvas's fill) is done first.
+  cairo_surface_t* Surface() const;
+  cairo_t* Context() const;
   int Width() const { return width; }
   int Height() const { return height; }
   IPlugBase* Plugin() const { return plugin; }
@@ -43,7 +49,12 @@ class ycairo_canvas : public ITextLayer {
     double b = 0.0;
   };
 
+  void Fill();
+
   cairo_surface_t* surface = nullptr;
+  LICE_SysBitmap* boundBitmap = nullptr;
+  // Lives as long as this binding; the bitmap's pending fill runs only while it does.
+  std::shared_ptr<int> binding;
   cairo_t* context = nullptr;
   int width = 0;
   int height = 0;
