@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/StereoCascade.h"
 #include "plugin/tape/HissGenerator.h"
 #include "plugin/tape/StereoMeters.h"
 #include "plugin/tape/VuScale.h"
@@ -116,13 +117,20 @@ void TapeModel::AddHiss(double* const* channels, int frames) {
 }
 
 void TapeModel::SetMathPath(Dsp::MathPath path) {
+  static constexpr PieceTable kBaselinePieces = PiecesFor(Dsp::MathPath::kBaseline, std::make_index_sequence<16>());
+  static constexpr PieceTable kAvx2Pieces = PiecesFor(Dsp::MathPath::kAvx2, std::make_index_sequence<16>());
+  static constexpr PieceTable kAvx512Pieces = PiecesFor(Dsp::MathPath::kAvx512, std::make_index_sequence<16>());
   mathPath = path;
   math = &Dsp::SaturationMath::For(path);
+  Dsp::MathPath family = path == Dsp::MathPath::kExact ? Dsp::SaturationMath::Fastest() : path;
+  if (!Dsp::SaturationMath::Supported(family)) family = Dsp::MathPath::kBaseline;
+  pieces = family == Dsp::MathPath::kAvx512 ? &kAvx512Pieces
+           : family == Dsp::MathPath::kAvx2 ? &kAvx2Pieces
+                                             : &kBaselinePieces;
 }
 
 void TapeModel::Process(double* const* channels, int frames) {
-  static constexpr auto kPieceVariants = PieceVariants(std::make_index_sequence<16>());
-  const PieceFn piece = kPieceVariants[voicing.ShelfMask() | (hissOn ? 8 : 0)];
+  const PieceFn piece = (*pieces)[static_cast<std::size_t>(voicing.ShelfMask() | (hissOn ? 8 : 0))];
   int done = 0;
   do {
     const int count = std::min(std::max(frames - done, 0), kMaxFrames);
@@ -204,3 +212,101 @@ void TapeModel::ProcessPiece(double* left, double* right, int frames) {
     HissGenerator::SetThreadState(random);
   }
 }
+
+// The same stages as ProcessPiece, with the filters of each side of the saturation run as one
+// wavefront (Dsp::StereoCascade): the input gain, the meters and the hiss go in the loop of the
+// pre-emphasis and bias shelf, frame by frame just before the cascade reads the frame.
+template <bool kHiss, int kShelves>
+[[gnu::always_inline]] inline void TapeModel::ProcessPieceWide(double* left, double* right, int frames) {
+  const Double2 inGain = {inputGain, inputGain};
+  const Double2 outGain = {outputGain, outputGain};
+  const double noiseLevel = hissLevel;
+  StereoMeters meters{{vuStage1[0], vuStage1[1]}, {vuStage2[0], vuStage2[1]}, {clipFollower[0], clipFollower[1]}};
+  Dsp::StereoBiquadRun pre = preEmphasis->StartRun();
+  Dsp::StereoBiquadRun bias = biasShelf->StartRun();
+  Dsp::StereoBiquadRun de = deEmphasis->StartRun();
+  DeckVoicing::Run deck = voicing.StartRun();
+  Dsp::StereoBiquadRun hiss = hissShelf->StartRun();
+  std::uint32_t random = kHiss ? HissGenerator::ThreadState() : 0u;
+  double* const noiseL = noiseLeft.get();
+  double* const noiseR = noiseRight.get();
+
+  Dsp::StereoBiquadRun* const frontStages[2] = {&pre, &bias};
+  constexpr int kBackStages = 3 + ((kShelves & DeckVoicing::kRunLowShelf) != 0) +
+                              ((kShelves & DeckVoicing::kRunBandShelf) != 0) +
+                              ((kShelves & DeckVoicing::kRunHighShelf) != 0);
+  Dsp::StereoBiquadRun* backStages[kBackStages];
+  {
+    int s = 0;
+    backStages[s++] = &de;
+    backStages[s++] = &deck.highPass;
+    if constexpr ((kShelves & DeckVoicing::kRunLowShelf) != 0) backStages[s++] = &deck.lowShelf;
+    if constexpr ((kShelves & DeckVoicing::kRunBandShelf) != 0) backStages[s++] = &deck.bandShelf;
+    if constexpr ((kShelves & DeckVoicing::kRunHighShelf) != 0) backStages[s++] = &deck.highShelf;
+    backStages[s] = &deck.lowPass;
+  }
+  Dsp::StereoCascade<2> front(frontStages);
+  Dsp::StereoCascade<kBackStages> back(backStages);
+
+  for (int start = 0; start < frames; start += kRunFrames) {
+    const int count = std::min(kRunFrames, frames - start);
+    double* const l = left + start;
+    double* const r = right + start;
+    front.Run(count, l, r, l, r, [&](int i) {
+      const Double2 x = Double2{l[i], r[i]} * inGain;
+      meters.Step(x);
+      l[i] = x[0];
+      r[i] = x[1];
+      if constexpr (kHiss) {
+        // Left and right take alternate draws, frame by frame.
+        const double drawnLeft = HissGenerator::Noise(HissGenerator::Draw(random));
+        const double drawnRight = HissGenerator::Noise(HissGenerator::Draw(random));
+        const Double2 noise = hiss.Step(Double2{noiseLevel * drawnLeft, noiseLevel * drawnRight});
+        noiseL[start + i] = noise[0];
+        noiseR[start + i] = noise[1];
+      }
+    });
+    math->erf(l, count);
+    math->erf(r, count);
+    back.Run(count, l, r, l, r, [](int) {});
+    math->tanh(l, count);
+    math->tanh(r, count);
+    for (int i = 0; i < count; ++i) {
+      Double2 x = Double2{l[i], r[i]} * deck.trim;
+      if constexpr (kHiss) x = x + Double2{noiseL[start + i], noiseR[start + i]};
+      x = x * outGain;
+      l[i] = x[0];
+      r[i] = x[1];
+    }
+  }
+  front.Store(frontStages);
+  back.Store(backStages);
+
+  meters.vu1.StoreInto(vuStage1[0], vuStage1[1]);
+  meters.vu2.StoreInto(vuStage2[0], vuStage2[1]);
+  meters.clip.StoreInto(clipFollower[0], clipFollower[1]);
+  vuLeft = VuScale::Position(meters.blockMax[0]);
+  vuRight = VuScale::Position(meters.blockMax[1]);
+  clipLeft = clipFollower[0].value;
+  clipRight = clipFollower[1].value;
+  preEmphasis->FinishRun(pre);
+  biasShelf->FinishRun(bias);
+  deEmphasis->FinishRun(de);
+  voicing.FinishRun(deck);
+  if constexpr (kHiss) {
+    hissShelf->FinishRun(hiss);
+    HissGenerator::SetThreadState(random);
+  }
+}
+
+#if defined(__x86_64__)
+template <bool kHiss, int kShelves>
+void TapeModel::ProcessPieceAvx2(double* left, double* right, int frames) {
+  ProcessPieceWide<kHiss, kShelves>(left, right, frames);
+}
+
+template <bool kHiss, int kShelves>
+void TapeModel::ProcessPieceAvx512(double* left, double* right, int frames) {
+  ProcessPieceWide<kHiss, kShelves>(left, right, frames);
+}
+#endif

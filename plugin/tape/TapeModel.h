@@ -46,8 +46,10 @@ class TapeModel {
   void AddHiss(double* const* channels, int frames);
 
   // Chooses how erf and tanh are computed: the C library (the exact path, which the output is
-  // defined by) or a vector kernel, whose output stays within 1e-12 of full scale of the exact one.
-  // New models take SaturationMath::Default(). Under the plug-in lock; allocates nothing.
+  // defined by) or a vector kernel, whose output stays within 1e-11 of full scale of the exact one.
+  // A vector path also chooses the filter loops built for its processor family; the exact path
+  // takes the fastest loops this processor runs (every loop gives the same bits). New models take
+  // SaturationMath::Default(). Under the plug-in lock; allocates nothing.
   void SetMathPath(Dsp::MathPath path);
   Dsp::MathPath MathPath() const { return mathPath; }
 
@@ -77,16 +79,36 @@ class TapeModel {
   // for the run to stay in the first-level cache between the loops.
   static constexpr int kRunFrames = 256;
 
+  // One piece of a block (at most kMaxFrames frames): filters two channels in one Double2 (any
+  // processor), or as wavefronts of four-lane vectors (ProcessPieceWide, built for AVX2 and for
+  // AVX-512 processors).
   template <bool kHiss, int kShelves>
   void ProcessPiece(double* left, double* right, int frames);
+  template <bool kHiss, int kShelves>
+  void ProcessPieceWide(double* left, double* right, int frames);
+#if defined(__x86_64__)
+  template <bool kHiss, int kShelves>
+  [[gnu::target("avx2")]] void ProcessPieceAvx2(double* left, double* right, int frames);
+  template <bool kHiss, int kShelves>
+  [[gnu::target("avx2,avx512f,avx512vl")]] void ProcessPieceAvx512(double* left, double* right, int frames);
+#endif
 
-  // ProcessPiece for every combination of hiss (bit 3) and the voicing's shelf mask (bits 0..2).
+  // A piece function for every combination of hiss (bit 3) and the voicing's shelf mask (bits 0..2).
   using PieceFn = void (TapeModel::*)(double*, double*, int);
+  using PieceTable = std::array<PieceFn, 16>;
   template <std::size_t... kCases>
-  static constexpr std::array<PieceFn, sizeof...(kCases)> PieceVariants(std::index_sequence<kCases...>) {
+  static constexpr PieceTable PiecesFor(Dsp::MathPath family, std::index_sequence<kCases...>) {
+#if defined(__x86_64__)
+    if (family == Dsp::MathPath::kAvx512)
+      return {&TapeModel::ProcessPieceAvx512<(kCases & 8) != 0, static_cast<int>(kCases & 7)>...};
+    if (family == Dsp::MathPath::kAvx2)
+      return {&TapeModel::ProcessPieceAvx2<(kCases & 8) != 0, static_cast<int>(kCases & 7)>...};
+#endif
+    (void)family;
     return {&TapeModel::ProcessPiece<(kCases & 8) != 0, static_cast<int>(kCases & 7)>...};
   }
 
   Dsp::MathPath mathPath = Dsp::MathPath::kExact;
   const Dsp::SaturationMath* math = nullptr;
+  const PieceTable* pieces = nullptr;
 };
