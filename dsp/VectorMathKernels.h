@@ -29,6 +29,7 @@ struct Kernels {
 
   SPOOLEX_KERNEL_INLINE static V Splat(double x) {
     V v;
+#pragma GCC unroll 8
     for (int i = 0; i < kWidth; ++i) v[i] = x;
     return v;
   }
@@ -38,7 +39,8 @@ struct Kernels {
   template <std::size_t N>
   SPOOLEX_KERNEL_INLINE static V Horner(const double (&c)[N], V x) {
     V p = Splat(c[N - 1]);
-    for (std::size_t i = N - 1; i-- > 0;) p = Target::Fma(p, x, Splat(c[i]));
+#pragma GCC unroll 32
+    for (std::size_t step = 1; step < N; ++step) p = Target::Fma(p, x, Splat(c[N - 1 - step]));
     return p;
   }
 
@@ -68,7 +70,10 @@ struct Kernels {
     const I piece = Bits(position) & 7;
     const V s = capped - Target::Lookup(k::kErfcCentre, piece);
     V p = Target::Lookup(k::kErfcPieces[k::kErfcTerms - 1], piece);
-    for (int i = k::kErfcTerms - 1; i-- > 0;) p = Target::Fma(p, s, Target::Lookup(k::kErfcPieces[i], piece));
+#pragma GCC unroll 32
+    for (int step = 1; step < k::kErfcTerms; ++step) {
+      p = Target::Fma(p, s, Target::Lookup(k::kErfcPieces[k::kErfcTerms - 1 - step], piece));
+    }
     return Splat(1.0) - p;
   }
 
