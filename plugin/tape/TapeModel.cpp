@@ -139,6 +139,98 @@ void TapeModel::Process(double* const* channels, int frames) {
   } while (done < frames);
 }
 
+// What one piece works with: the gains, the filters and meters taken into registers and the hiss
+// generator's state, with the per-frame work both sets of loops share; HandBack returns everything
+// to the model.
+template <bool kHiss>
+struct TapeModel::Piece {
+  TapeModel& model;
+  double* const left;
+  double* const right;
+  const Double2 inGain;
+  const Double2 outGain;
+  const double noiseLevel;
+  StereoMeters meters;
+  Dsp::StereoBiquadRun pre;
+  Dsp::StereoBiquadRun bias;
+  Dsp::StereoBiquadRun de;
+  DeckVoicing::Run deck;
+  Dsp::StereoBiquadRun hiss;
+  std::uint32_t random;
+  double* const noiseL;
+  double* const noiseR;
+
+  Piece(TapeModel& m, double* l, double* r)
+      : model(m),
+        left(l),
+        right(r),
+        inGain{m.inputGain, m.inputGain},
+        outGain{m.outputGain, m.outputGain},
+        noiseLevel(m.hissLevel),
+        meters{{m.vuStage1[0], m.vuStage1[1]}, {m.vuStage2[0], m.vuStage2[1]}, {m.clipFollower[0], m.clipFollower[1]}},
+        pre(m.preEmphasis->StartRun()),
+        bias(m.biasShelf->StartRun()),
+        de(m.deEmphasis->StartRun()),
+        deck(m.voicing.StartRun()),
+        hiss(m.hissShelf->StartRun()),
+        random(kHiss ? HissGenerator::ThreadState() : 0u),
+        noiseL(m.noiseLeft.get()),
+        noiseR(m.noiseRight.get()) {}
+
+  // Input gain and meters of frame i (the result is also left in place), and the frame's hiss.
+  [[gnu::always_inline]] Double2 GainMetersHiss(int i) {
+    const Double2 x = Double2{left[i], right[i]} * inGain;
+    meters.Step(x);
+    left[i] = x[0];
+    right[i] = x[1];
+    if constexpr (kHiss) {
+      // Left and right take alternate draws, frame by frame.
+      const double drawnLeft = HissGenerator::Noise(HissGenerator::Draw(random));
+      const double drawnRight = HissGenerator::Noise(HissGenerator::Draw(random));
+      const Double2 noise = hiss.Step(Double2{noiseLevel * drawnLeft, noiseLevel * drawnRight});
+      noiseL[i] = noise[0];
+      noiseR[i] = noise[1];
+    }
+    return x;
+  }
+
+  [[gnu::always_inline]] void Saturate(const Dsp::SaturationMath& math, int start, int count) {
+    math.erf(left + start, count);
+    math.erf(right + start, count);
+  }
+
+  // The soft clip, trim, hiss and output gain of count frames from start.
+  [[gnu::always_inline]] void Finish(const Dsp::SaturationMath& math, int start, int count) {
+    math.tanh(left + start, count);
+    math.tanh(right + start, count);
+    for (int i = start; i < start + count; ++i) {
+      Double2 x = Double2{left[i], right[i]} * deck.trim;
+      if constexpr (kHiss) x = x + Double2{noiseL[i], noiseR[i]};
+      x = x * outGain;
+      left[i] = x[0];
+      right[i] = x[1];
+    }
+  }
+
+  void HandBack() {
+    meters.vu1.StoreInto(model.vuStage1[0], model.vuStage1[1]);
+    meters.vu2.StoreInto(model.vuStage2[0], model.vuStage2[1]);
+    meters.clip.StoreInto(model.clipFollower[0], model.clipFollower[1]);
+    model.vuLeft = VuScale::Position(meters.blockMax[0]);
+    model.vuRight = VuScale::Position(meters.blockMax[1]);
+    model.clipLeft = model.clipFollower[0].value;
+    model.clipRight = model.clipFollower[1].value;
+    model.preEmphasis->FinishRun(pre);
+    model.biasShelf->FinishRun(bias);
+    model.deEmphasis->FinishRun(de);
+    model.voicing.FinishRun(deck);
+    if constexpr (kHiss) {
+      model.hissShelf->FinishRun(hiss);
+      HissGenerator::SetThreadState(random);
+    }
+  }
+};
+
 // Every stage maps a sample (and its own history) to a sample, so the stages can be regrouped
 // without changing a bit, as long as each stage sees its samples in order and the hiss draws keep
 // theirs. A piece goes in runs of kRunFrames: the filters before the saturation run over the run in
@@ -148,69 +240,23 @@ void TapeModel::Process(double* const* channels, int frames) {
 // drawn and shaped in the first loop, whose recursions leave room for it.
 template <bool kHiss, int kShelves>
 void TapeModel::ProcessPiece(double* left, double* right, int frames) {
-  const Double2 inGain = {inputGain, inputGain};
-  const Double2 outGain = {outputGain, outputGain};
-  const double noiseLevel = hissLevel;
-  StereoMeters meters{{vuStage1[0], vuStage1[1]}, {vuStage2[0], vuStage2[1]}, {clipFollower[0], clipFollower[1]}};
-  Dsp::StereoBiquadRun pre = preEmphasis->StartRun();
-  Dsp::StereoBiquadRun bias = biasShelf->StartRun();
-  Dsp::StereoBiquadRun de = deEmphasis->StartRun();
-  DeckVoicing::Run deck = voicing.StartRun();
-  Dsp::StereoBiquadRun hiss = hissShelf->StartRun();
-  std::uint32_t random = kHiss ? HissGenerator::ThreadState() : 0u;
-  double* const noiseL = noiseLeft.get();
-  double* const noiseR = noiseRight.get();
+  Piece<kHiss> p(*this, left, right);
   for (int start = 0; start < frames; start += kRunFrames) {
     const int count = std::min(kRunFrames, frames - start);
-    double* const l = left + start;
-    double* const r = right + start;
-    for (int i = 0; i < count; ++i) {
-      Double2 x = Double2{l[i], r[i]} * inGain;
-      meters.Step(x);
-      x = bias.Step(pre.Step(x));
-      l[i] = x[0];
-      r[i] = x[1];
-      if constexpr (kHiss) {
-        // Left and right take alternate draws, frame by frame.
-        const double drawnLeft = HissGenerator::Noise(HissGenerator::Draw(random));
-        const double drawnRight = HissGenerator::Noise(HissGenerator::Draw(random));
-        const Double2 noise = hiss.Step(Double2{noiseLevel * drawnLeft, noiseLevel * drawnRight});
-        noiseL[start + i] = noise[0];
-        noiseR[start + i] = noise[1];
-      }
+    for (int i = start; i < start + count; ++i) {
+      const Double2 x = p.bias.Step(p.pre.Step(p.GainMetersHiss(i)));
+      left[i] = x[0];
+      right[i] = x[1];
     }
-    math->erf(l, count);
-    math->erf(r, count);
-    for (int i = 0; i < count; ++i) {
-      const Double2 x = deck.Filter<kShelves>(de.Step(Double2{l[i], r[i]}));
-      l[i] = x[0];
-      r[i] = x[1];
+    p.Saturate(*math, start, count);
+    for (int i = start; i < start + count; ++i) {
+      const Double2 x = p.deck.template Filter<kShelves>(p.de.Step(Double2{left[i], right[i]}));
+      left[i] = x[0];
+      right[i] = x[1];
     }
-    math->tanh(l, count);
-    math->tanh(r, count);
-    for (int i = 0; i < count; ++i) {
-      Double2 x = Double2{l[i], r[i]} * deck.trim;
-      if constexpr (kHiss) x = x + Double2{noiseL[start + i], noiseR[start + i]};
-      x = x * outGain;
-      l[i] = x[0];
-      r[i] = x[1];
-    }
+    p.Finish(*math, start, count);
   }
-  meters.vu1.StoreInto(vuStage1[0], vuStage1[1]);
-  meters.vu2.StoreInto(vuStage2[0], vuStage2[1]);
-  meters.clip.StoreInto(clipFollower[0], clipFollower[1]);
-  vuLeft = VuScale::Position(meters.blockMax[0]);
-  vuRight = VuScale::Position(meters.blockMax[1]);
-  clipLeft = clipFollower[0].value;
-  clipRight = clipFollower[1].value;
-  preEmphasis->FinishRun(pre);
-  biasShelf->FinishRun(bias);
-  deEmphasis->FinishRun(de);
-  voicing.FinishRun(deck);
-  if constexpr (kHiss) {
-    hissShelf->FinishRun(hiss);
-    HissGenerator::SetThreadState(random);
-  }
+  p.HandBack();
 }
 
 // The same stages as ProcessPiece, with the filters of each side of the saturation run as one
@@ -218,23 +264,16 @@ void TapeModel::ProcessPiece(double* left, double* right, int frames) {
 // pre-emphasis and bias shelf, frame by frame just before the cascade reads the frame.
 template <bool kHiss, int kShelves>
 [[gnu::always_inline]] inline void TapeModel::ProcessPieceWide(double* left, double* right, int frames) {
-  const Double2 inGain = {inputGain, inputGain};
-  const Double2 outGain = {outputGain, outputGain};
-  const double noiseLevel = hissLevel;
-  StereoMeters meters{{vuStage1[0], vuStage1[1]}, {vuStage2[0], vuStage2[1]}, {clipFollower[0], clipFollower[1]}};
-  Dsp::StereoBiquadRun pre = preEmphasis->StartRun();
-  Dsp::StereoBiquadRun bias = biasShelf->StartRun();
-  Dsp::StereoBiquadRun de = deEmphasis->StartRun();
-  DeckVoicing::Run deck = voicing.StartRun();
-  Dsp::StereoBiquadRun hiss = hissShelf->StartRun();
-  std::uint32_t random = kHiss ? HissGenerator::ThreadState() : 0u;
-  double* const noiseL = noiseLeft.get();
-  double* const noiseR = noiseRight.get();
-
-  Dsp::StereoBiquadRun* const frontStages[2] = {&pre, &bias};
+  Piece<kHiss> p(*this, left, right);
+  // The cascades take copies: the piece's own address must not escape, or its meters and hiss
+  // would no longer live in registers.
+  Dsp::StereoBiquadRun frontRuns[2] = {p.pre, p.bias};
+  Dsp::StereoBiquadRun* const frontStages[2] = {&frontRuns[0], &frontRuns[1]};
   constexpr int kBackStages = 3 + ((kShelves & DeckVoicing::kRunLowShelf) != 0) +
                               ((kShelves & DeckVoicing::kRunBandShelf) != 0) +
                               ((kShelves & DeckVoicing::kRunHighShelf) != 0);
+  DeckVoicing::Run deck = p.deck;
+  Dsp::StereoBiquadRun de = p.de;
   Dsp::StereoBiquadRun* backStages[kBackStages];
   {
     int s = 0;
@@ -247,56 +286,22 @@ template <bool kHiss, int kShelves>
   }
   Dsp::StereoCascade<2> front(frontStages);
   Dsp::StereoCascade<kBackStages> back(backStages);
-
   for (int start = 0; start < frames; start += kRunFrames) {
     const int count = std::min(kRunFrames, frames - start);
     double* const l = left + start;
     double* const r = right + start;
-    front.Run(count, l, r, l, r, [&](int i) {
-      const Double2 x = Double2{l[i], r[i]} * inGain;
-      meters.Step(x);
-      l[i] = x[0];
-      r[i] = x[1];
-      if constexpr (kHiss) {
-        // Left and right take alternate draws, frame by frame.
-        const double drawnLeft = HissGenerator::Noise(HissGenerator::Draw(random));
-        const double drawnRight = HissGenerator::Noise(HissGenerator::Draw(random));
-        const Double2 noise = hiss.Step(Double2{noiseLevel * drawnLeft, noiseLevel * drawnRight});
-        noiseL[start + i] = noise[0];
-        noiseR[start + i] = noise[1];
-      }
-    });
-    math->erf(l, count);
-    math->erf(r, count);
+    front.Run(count, l, r, l, r, [&](int i) { p.GainMetersHiss(start + i); });
+    p.Saturate(*math, start, count);
     back.Run(count, l, r, l, r, [](int) {});
-    math->tanh(l, count);
-    math->tanh(r, count);
-    for (int i = 0; i < count; ++i) {
-      Double2 x = Double2{l[i], r[i]} * deck.trim;
-      if constexpr (kHiss) x = x + Double2{noiseL[start + i], noiseR[start + i]};
-      x = x * outGain;
-      l[i] = x[0];
-      r[i] = x[1];
-    }
+    p.Finish(*math, start, count);
   }
   front.Store(frontStages);
   back.Store(backStages);
-
-  meters.vu1.StoreInto(vuStage1[0], vuStage1[1]);
-  meters.vu2.StoreInto(vuStage2[0], vuStage2[1]);
-  meters.clip.StoreInto(clipFollower[0], clipFollower[1]);
-  vuLeft = VuScale::Position(meters.blockMax[0]);
-  vuRight = VuScale::Position(meters.blockMax[1]);
-  clipLeft = clipFollower[0].value;
-  clipRight = clipFollower[1].value;
-  preEmphasis->FinishRun(pre);
-  biasShelf->FinishRun(bias);
-  deEmphasis->FinishRun(de);
-  voicing.FinishRun(deck);
-  if constexpr (kHiss) {
-    hissShelf->FinishRun(hiss);
-    HissGenerator::SetThreadState(random);
-  }
+  p.pre = frontRuns[0];
+  p.bias = frontRuns[1];
+  p.de = de;
+  p.deck = deck;
+  p.HandBack();
 }
 
 #if defined(__x86_64__)

@@ -93,6 +93,9 @@ class TapeModel {
   [[gnu::target("avx2,avx512f,avx512vl")]] void ProcessPieceAvx512(double* left, double* right, int frames);
 #endif
 
+  template <bool kHiss>
+  struct Piece;
+
   // A piece function for every combination of hiss (bit 3) and the voicing's shelf mask (bits 0..2).
   using PieceFn = void (TapeModel::*)(double*, double*, int);
   using PieceTable = std::array<PieceFn, 16>;
