@@ -40,7 +40,9 @@ bool SaturationMath::Supported(MathPath path) {
     case MathPath::kAvx2:
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case MathPath::kAvx512:
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+      // The tape model's loops for this family use AVX-512VL as well.
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+             __builtin_cpu_supports("avx512vl");
 #endif
     default:
       return false;

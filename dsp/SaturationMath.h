@@ -3,8 +3,9 @@
 namespace Dsp {
 
 // Which implementation of the saturation curves (erf and tanh) runs: the C library, one value at a
-// time, which the tape model's output is defined by; or our vector kernels for a processor
-// family, within 2 ulp of it. Every path is available on every x86-64 processor that supports it.
+// time, which the tape model's output is defined by; or our vector kernels for a processor family
+// (AVX-512 F/DQ/VL, AVX2 + FMA, or any processor), within 2 ulp of it. The C library and the
+// baseline run everywhere; the others where the processor (and its operating system) supports them.
 enum class MathPath { kExact, kBaseline, kAvx2, kAvx512 };
 
 // erf and tanh over arrays, in place. The vector paths run both channels' runs through one call
