@@ -77,7 +77,7 @@ class TapeModel {
  private:
   // Frames filtered before each saturation call: long enough for the vector kernels, short enough
   // for the run to stay in the first-level cache between the loops.
-  static constexpr int kRunFrames = 256;
+  static constexpr int kRunFrames = 512;
 
   // One piece of a block (at most kMaxFrames frames): filters two channels in one Double2 (any
   // processor), or as wavefronts of four-lane vectors (ProcessPieceWide, built for AVX2 and for
