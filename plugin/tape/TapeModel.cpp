@@ -116,21 +116,29 @@ void TapeModel::AddHiss(double* const* channels, int frames) {
   }
 }
 
+namespace {
+constexpr auto kCases = std::make_index_sequence<16>();
+}  // namespace
+
+const TapeModel::PieceTable TapeModel::kTwoLanePieces = PiecesFor(Dsp::MathPath::kBaseline, kCases);
+
 void TapeModel::SetMathPath(Dsp::MathPath path) {
-  static constexpr PieceTable kBaselinePieces = PiecesFor(Dsp::MathPath::kBaseline, std::make_index_sequence<16>());
-  static constexpr PieceTable kAvx2Pieces = PiecesFor(Dsp::MathPath::kAvx2, std::make_index_sequence<16>());
-  static constexpr PieceTable kAvx512Pieces = PiecesFor(Dsp::MathPath::kAvx512, std::make_index_sequence<16>());
+  static constexpr PieceTable kAvx2Pieces = PiecesFor(Dsp::MathPath::kAvx2, kCases);
+  static constexpr PieceTable kAvx512Pieces = PiecesFor(Dsp::MathPath::kAvx512, kCases);
   mathPath = path;
   math = &Dsp::SaturationMath::For(path);
   Dsp::MathPath family = path == Dsp::MathPath::kExact ? Dsp::SaturationMath::Fastest() : path;
   if (!Dsp::SaturationMath::Supported(family)) family = Dsp::MathPath::kBaseline;
   pieces = family == Dsp::MathPath::kAvx512 ? &kAvx512Pieces
            : family == Dsp::MathPath::kAvx2 ? &kAvx2Pieces
-                                             : &kBaselinePieces;
+                                             : &kTwoLanePieces;
 }
 
 void TapeModel::Process(double* const* channels, int frames) {
-  const PieceFn piece = (*pieces)[static_cast<std::size_t>(voicing.ShelfMask() | (hissOn ? 8 : 0))];
+  // The wavefronts' filling and draining does not pay for itself on short blocks; both sets of loops
+  // give the same bits.
+  const PieceTable& table = frames < kWideMinFrames ? kTwoLanePieces : *pieces;
+  const PieceFn piece = table[static_cast<std::size_t>(voicing.ShelfMask() | (hissOn ? 8 : 0))];
   int done = 0;
   do {
     const int count = std::min(std::max(frames - done, 0), kMaxFrames);

@@ -78,6 +78,8 @@ class TapeModel {
   // Frames filtered before each saturation call: long enough for the vector kernels, short enough
   // for the run to stay in the first-level cache between the loops.
   static constexpr int kRunFrames = 512;
+  // Blocks shorter than this take the two-lane loops whatever the processor.
+  static constexpr int kWideMinFrames = 64;
 
   // One piece of a block (at most kMaxFrames frames): filters two channels in one Double2 (any
   // processor), or as wavefronts of four-lane vectors (ProcessPieceWide, built for AVX2 and for
@@ -114,4 +116,5 @@ class TapeModel {
   Dsp::MathPath mathPath = Dsp::MathPath::kExact;
   const Dsp::SaturationMath* math = nullptr;
   const PieceTable* pieces = nullptr;
+  static const PieceTable kTwoLanePieces;
 };
