@@ -40,6 +40,38 @@ int ChannelBuffers::RangeEnd(int start, int count, int records) const {
   return std::min(start + count, records);
 }
 
+namespace {
+
+// Host floats to scratch doubles and back, eight at a time where the block allows (each value
+// converts exactly as alone; the compiler does not vectorise loops of unknown length at -O2).
+void FloatsToDoubles(const float* source, double* destination, int frames) {
+  using Floats = float __attribute__((vector_size(32)));
+  using Doubles = double __attribute__((vector_size(64)));
+  int f = 0;
+  for (; f + 8 <= frames; f += 8) {
+    Floats in;
+    std::memcpy(&in, source + f, sizeof in);
+    const Doubles out = __builtin_convertvector(in, Doubles);
+    std::memcpy(destination + f, &out, sizeof out);
+  }
+  for (; f < frames; ++f) destination[f] = static_cast<double>(source[f]);
+}
+
+void DoublesToFloats(const double* source, float* destination, int frames) {
+  using Floats = float __attribute__((vector_size(32)));
+  using Doubles = double __attribute__((vector_size(64)));
+  int f = 0;
+  for (; f + 8 <= frames; f += 8) {
+    Doubles in;
+    std::memcpy(&in, source + f, sizeof in);
+    const Floats out = __builtin_convertvector(in, Floats);
+    std::memcpy(destination + f, &out, sizeof out);
+  }
+  for (; f < frames; ++f) destination[f] = static_cast<float>(source[f]);
+}
+
+}  // namespace
+
 void ChannelBuffers::ConnectInputs(int start, int count, bool connected) {
   for (int i = std::max(start, 0); i < RangeEnd(start, count, InputCount()); ++i) {
     InputChannel& channel = inputs[static_cast<std::size_t>(i)];
@@ -63,7 +95,7 @@ void ChannelBuffers::BindInputs(int start, int count, const float* const* hostIn
     if (!channel.connected) continue;
     const float* source = hostInputs[next++];
     double* scratch = channel.scratch.data();
-    for (int f = 0; f < frames; ++f) scratch[f] = static_cast<double>(source[f]);
+    FloatsToDoubles(source, scratch, frames);
     *channel.entry = scratch;
   }
 }
@@ -98,7 +130,7 @@ void ChannelBuffers::ConvertOutputs(int frames) {
   for (OutputChannel& channel : outputs) {
     if (!channel.connected) continue;
     const double* source = *channel.entry;
-    for (int f = 0; f < frames; ++f) channel.destination[f] = static_cast<float>(source[f]);
+    DoublesToFloats(source, channel.destination, frames);
   }
 }
 

@@ -298,9 +298,9 @@ template <bool kHiss, int kShelves>
     const int count = std::min(kRunFrames, frames - start);
     double* const l = left + start;
     double* const r = right + start;
-    front.Run(count, l, r, l, r, [&](int i) { p.GainMetersHiss(start + i); });
+    front.Run(count, l, r, l, r, [&](int i) __attribute__((always_inline)) { p.GainMetersHiss(start + i); });
     p.Saturate(*math, start, count);
-    back.Run(count, l, r, l, r, [](int) {});
+    back.Run(count, l, r, l, r, [](int) __attribute__((always_inline)) {});
     p.Finish(*math, start, count);
   }
   front.Store(frontStages);
