@@ -15,32 +15,12 @@
 #include <memory>
 #include <vector>
 
-#include "host/AaxModule.h"
-#include "host/HostObject.h"
-#include "host/PluginInstance.h"
+#include "bench/BenchModule.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct LoadedModule {
-  AaxModule module{SPOOLEX_MODULE_PATH};
-  HostRef<HostObject> host = MakeHostRef<HostObject>();
-  AaxModule::Registration registration;
-  const HostEffectDescriptor* effect = nullptr;
-
-  LoadedModule() {
-    if (!module.Loaded()) return;
-    registration = module.RegisterPlugin(*host);
-    effect = registration.collection->Effects().front().descriptor;
-  }
-
-  std::unique_ptr<PluginInstance> NewInstance() const {
-    auto instance = std::make_unique<PluginInstance>(*effect, *effect->Components()[1], PluginInstance::Options{48000.0f});
-    instance->Initialize();
-    return instance;
-  }
-};
+constexpr float kRate = 48000.0f;
 
 double ResidentMegabytes() {
   long pages = 0;
@@ -77,10 +57,10 @@ double InFreshProcess(Measure measure) {
 void BM_FirstInstanceInProcess(benchmark::State& state) {
   for (auto _ : state) {
     const double seconds = InFreshProcess([] {
-      LoadedModule loaded;
-      if (!loaded.effect) return -1.0;
+      BenchModule loaded;
+      if (!loaded.Loaded()) return -1.0;
       const Clock::time_point start = Clock::now();
-      auto instance = loaded.NewInstance();
+      auto instance = loaded.NewStereoInstance(kRate);
       return std::chrono::duration<double>(Clock::now() - start).count();
     });
     if (seconds < 0) {
@@ -93,16 +73,16 @@ void BM_FirstInstanceInProcess(benchmark::State& state) {
 BENCHMARK(BM_FirstInstanceInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_FurtherInstance(benchmark::State& state) {
-  LoadedModule loaded;
-  if (!loaded.effect) {
-    state.SkipWithError("the module could not be loaded");
+  BenchModule loaded;
+  if (!loaded.Loaded()) {
+    state.SkipWithError(loaded.Error().c_str());
     return;
   }
-  auto first = loaded.NewInstance();
+  auto first = loaded.NewStereoInstance(kRate);
   std::vector<std::unique_ptr<PluginInstance>> made;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    made.push_back(loaded.NewInstance());
+    made.push_back(loaded.NewStereoInstance(kRate));
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     if (made.size() == 100) {
       state.PauseTiming();
@@ -117,12 +97,12 @@ void BM_HundredInstancesRss(benchmark::State& state) {
   double above = 0.0;
   for (auto _ : state) {
     above = InFreshProcess([] {
-      LoadedModule loaded;
-      if (!loaded.effect) return -1.0;
+      BenchModule loaded;
+      if (!loaded.Loaded()) return -1.0;
       std::vector<std::unique_ptr<PluginInstance>> instances;
-      instances.push_back(loaded.NewInstance());
+      instances.push_back(loaded.NewStereoInstance(kRate));
       const double one = ResidentMegabytes();
-      while (instances.size() < 100) instances.push_back(loaded.NewInstance());
+      while (instances.size() < 100) instances.push_back(loaded.NewStereoInstance(kRate));
       return ResidentMegabytes() - one;
     });
     if (above < 0) {
