@@ -44,30 +44,18 @@ namespace {
 
 // Host floats to scratch doubles and back, eight at a time where the block allows (each value
 // converts exactly as alone; the compiler does not vectorise loops of unknown length at -O2).
-void FloatsToDoubles(const float* source, double* destination, int frames) {
-  using Floats = float __attribute__((vector_size(32)));
-  using Doubles = double __attribute__((vector_size(64)));
+template <class From, class To>
+void ConvertSamples(const From* source, To* destination, int frames) {
+  typedef From FromEight __attribute__((vector_size(8 * sizeof(From))));
+  typedef To ToEight __attribute__((vector_size(8 * sizeof(To))));
   int f = 0;
   for (; f + 8 <= frames; f += 8) {
-    Floats in;
+    FromEight in;
     std::memcpy(&in, source + f, sizeof in);
-    const Doubles out = __builtin_convertvector(in, Doubles);
+    const ToEight out = __builtin_convertvector(in, ToEight);
     std::memcpy(destination + f, &out, sizeof out);
   }
-  for (; f < frames; ++f) destination[f] = static_cast<double>(source[f]);
-}
-
-void DoublesToFloats(const double* source, float* destination, int frames) {
-  using Floats = float __attribute__((vector_size(32)));
-  using Doubles = double __attribute__((vector_size(64)));
-  int f = 0;
-  for (; f + 8 <= frames; f += 8) {
-    Doubles in;
-    std::memcpy(&in, source + f, sizeof in);
-    const Floats out = __builtin_convertvector(in, Floats);
-    std::memcpy(destination + f, &out, sizeof out);
-  }
-  for (; f < frames; ++f) destination[f] = static_cast<float>(source[f]);
+  for (; f < frames; ++f) destination[f] = static_cast<To>(source[f]);
 }
 
 }  // namespace
@@ -95,7 +83,7 @@ void ChannelBuffers::BindInputs(int start, int count, const float* const* hostIn
     if (!channel.connected) continue;
     const float* source = hostInputs[next++];
     double* scratch = channel.scratch.data();
-    FloatsToDoubles(source, scratch, frames);
+    ConvertSamples(source, scratch, frames);
     *channel.entry = scratch;
   }
 }
@@ -130,7 +118,7 @@ void ChannelBuffers::ConvertOutputs(int frames) {
   for (OutputChannel& channel : outputs) {
     if (!channel.connected) continue;
     const double* source = *channel.entry;
-    DoublesToFloats(source, channel.destination, frames);
+    ConvertSamples(source, channel.destination, frames);
   }
 }
 
