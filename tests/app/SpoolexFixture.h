@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AudioFile.h"
+#include "app/AudioFileReader.h"
+#include "app/AudioFileWriter.h"
 #include "tests/app/ProgramRun.h"
 
 // A fresh folder per test and the built program, run like a user runs it.
