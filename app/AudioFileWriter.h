@@ -32,8 +32,6 @@ class AudioFileWriter {
   void Commit();
 
   const std::string& Name() const { return output.Name(); }
-  // False for a pipe or a device: the audio has gone out as it was written.
-  bool Seekable() const { return output.Seekable(); }
   const OutputFile& Output() const { return output; }
 
  private:

@@ -26,6 +26,8 @@ class OutputFile {
   int Descriptor() const { return descriptor.Get(); }
   // False for pipes, FIFOs and devices: what is written there cannot be gone back to.
   bool Seekable() const { return seekable; }
+  // True while the audio goes to a temporary file that Commit moves into place.
+  bool Staged() const { return !temporary.empty(); }
   // The path as given, or "standard output".
   const std::string& Name() const { return name; }
   // Non-empty when replacing the file will not reach all its names (other hard links).

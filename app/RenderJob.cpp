@@ -32,8 +32,8 @@ std::string NonFiniteMessage(const AudioFileWriter& writer, const FileRenderResu
   const std::string count = std::to_string(result.nonFiniteSamples) + " of " +
                             std::to_string(result.frames * channels) + " output samples were not numbers (NaN or infinite), the first at " +
                             Seconds(result.firstNonFiniteFrame, sampleRate);
-  if (writer.Seekable()) return writer.Name() + " not written: " + count;
-  return writer.Name() + " is damaged: " + count + "; they went out as silence";
+  if (writer.Output().Staged()) return writer.Name() + " not written: " + count;
+  return "the audio sent to " + writer.Name() + " is damaged: " + count + "; they went out as silence";
 }
 
 }  // namespace
