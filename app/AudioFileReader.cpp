@@ -83,8 +83,8 @@ FileDescriptor OpenInput(const std::string& path, const std::string& name) {
 }
 
 std::string RateText(double rate) {
-  if (std::isnan(rate)) return "not a number";
-  if (std::isinf(rate)) return rate > 0 ? "infinite" : "minus infinity";
+  if (std::isnan(rate)) return "NaN (not a number)";
+  if (std::isinf(rate)) return rate > 0 ? "infinity" : "minus infinity";
   char text[48];
   std::snprintf(text, sizeof text, rate == std::floor(rate) ? "%.0f Hz" : "%.3f Hz", rate);
   return text;

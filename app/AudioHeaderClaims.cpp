@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -60,14 +61,35 @@ class HeaderBytes {
   int descriptor;
 };
 
-bool IsPlainPcmOrFloat(std::uint64_t formatTag) { return formatTag == 1 || formatTag == 3 || formatTag == 0xFFFE; }
+// What RIFF's and Wave64's "fmt " chunk says.
+struct WaveFormat {
+  std::uint64_t tag = 0;
+  std::uint64_t blockAlign = 0;
+};
+
+bool ReadWaveFormat(const HeaderBytes& file, std::uint64_t at, bool bigEndian, AudioHeaderClaims& claims,
+                    WaveFormat& format) {
+  Byte bytes[16];
+  if (!file.Read(at, bytes, sizeof bytes)) return false;
+  format.tag = Unsigned(bytes, 2, bigEndian);
+  claims.channels = static_cast<std::int64_t>(Unsigned(bytes + 2, 2, bigEndian));
+  claims.sampleRate = static_cast<double>(Unsigned(bytes + 4, 4, bigEndian));
+  format.blockAlign = Unsigned(bytes + 12, 2, bigEndian);
+  return true;
+}
+
+// Frames in dataBytes of samples; none for compressed encodings, whose blocks hold more.
+std::optional<std::int64_t> WaveFrames(const WaveFormat& format, std::uint64_t dataBytes) {
+  const bool plain = format.tag == 1 || format.tag == 3 || format.tag == 0xFFFE;  // PCM, float, extensible
+  if (!plain || format.blockAlign == 0) return std::nullopt;
+  return static_cast<std::int64_t>(dataBytes / format.blockAlign);
+}
 
 // WAV, RIFX (big-endian WAV), RF64 and BW64 (sizes beyond 4 GiB in a "ds64" chunk).
 AudioHeaderClaims ReadRiff(const HeaderBytes& file, bool bigEndian, bool sizesInDs64) {
   AudioHeaderClaims claims;
+  WaveFormat format;
   std::uint64_t offset = 12;
-  std::uint64_t formatTag = 0;
-  std::uint64_t blockAlign = 0;
   std::uint64_t ds64DataSize = 0;
   for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
     Byte head[8];
@@ -77,18 +99,11 @@ AudioHeaderClaims ReadRiff(const HeaderBytes& file, bool bigEndian, bool sizesIn
       Byte ds64[16];
       if (file.Read(offset + 8, ds64, sizeof ds64)) ds64DataSize = Unsigned(ds64 + 8, 8, false);
     } else if (Tag(head, "fmt ")) {
-      Byte format[16];
-      if (!file.Read(offset + 8, format, sizeof format)) break;
-      formatTag = Unsigned(format, 2, bigEndian);
-      claims.channels = static_cast<std::int64_t>(Unsigned(format + 2, 2, bigEndian));
-      claims.sampleRate = static_cast<double>(Unsigned(format + 4, 4, bigEndian));
-      blockAlign = Unsigned(format + 12, 2, bigEndian);
+      if (!ReadWaveFormat(file, offset + 8, bigEndian, claims, format)) break;
     } else if (Tag(head, "data")) {
-      const bool open = size == kUnknownSize32;
-      const std::uint64_t bytes = open && sizesInDs64 ? ds64DataSize : size;
-      if ((!open || (sizesInDs64 && ds64DataSize > 0)) && blockAlign > 0 && IsPlainPcmOrFloat(formatTag)) {
-        claims.frames = static_cast<std::int64_t>(bytes / blockAlign);
-      }
+      // 0xFFFFFFFF leaves the length open (a stream), or points to "ds64".
+      if (size != kUnknownSize32) claims.frames = WaveFrames(format, size);
+      if (size == kUnknownSize32 && sizesInDs64 && ds64DataSize > 0) claims.frames = WaveFrames(format, ds64DataSize);
       break;
     }
     offset += 8 + size + (size & 1);
@@ -99,23 +114,17 @@ AudioHeaderClaims ReadRiff(const HeaderBytes& file, bool bigEndian, bool sizesIn
 // Sony Wave64: RIFF's layout with 16-byte chunk ids and 64-bit sizes that count the chunk header.
 AudioHeaderClaims ReadWave64(const HeaderBytes& file) {
   AudioHeaderClaims claims;
+  WaveFormat format;
   std::uint64_t offset = 40;
-  std::uint64_t formatTag = 0;
-  std::uint64_t blockAlign = 0;
   for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
     Byte head[24];
     if (!file.Read(offset, head, sizeof head)) break;
     const std::uint64_t size = Unsigned(head + 16, 8, false);
     if (size < sizeof head) break;
     if (Tag(head, "fmt ")) {
-      Byte format[16];
-      if (!file.Read(offset + 24, format, sizeof format)) break;
-      formatTag = Unsigned(format, 2, false);
-      claims.channels = static_cast<std::int64_t>(Unsigned(format + 2, 2, false));
-      claims.sampleRate = static_cast<double>(Unsigned(format + 4, 4, false));
-      blockAlign = Unsigned(format + 12, 2, false);
+      if (!ReadWaveFormat(file, offset + 24, false, claims, format)) break;
     } else if (Tag(head, "data")) {
-      if (blockAlign > 0 && IsPlainPcmOrFloat(formatTag)) claims.frames = static_cast<std::int64_t>((size - 24) / blockAlign);
+      claims.frames = WaveFrames(format, size - sizeof head);
       break;
     }
     offset += (size + 7) & ~std::uint64_t{7};
