@@ -67,6 +67,7 @@ FileDescriptor CopyToSeekableFile(int source, const std::string& name) {
 FileDescriptor OpenInput(const std::string& path, const std::string& name) {
   FileDescriptor source;
   if (path == "-") {
+    if (isatty(STDIN_FILENO)) throw CommandError("will not read audio from a terminal: redirect standard input from a file or a pipe");
     source = FileDescriptor(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
   } else {
     struct stat status {};

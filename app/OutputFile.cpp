@@ -64,12 +64,17 @@ OutputFile::OutputFile(const std::string& path) : name(path == "-" ? "standard o
   }
 }
 
-void OutputFile::OpenStandardOutput() {
+void RequireStandardOutputForAudio() {
   const int original = Console::AudioDescriptor();
   if (original < 0) throw CommandError("cannot write standard output: it is closed or cannot be kept apart");
   if (isatty(original)) {
     throw CommandError("will not write audio to a terminal: redirect standard output to a file or a pipe");
   }
+}
+
+void OutputFile::OpenStandardOutput() {
+  RequireStandardOutputForAudio();
+  const int original = Console::AudioDescriptor();
   descriptor = FileDescriptor(fcntl(original, F_DUPFD_CLOEXEC, 0));
   if (!descriptor.Valid()) throw CommandError("cannot write standard output: " + Reason());
   seekable = SeekableFromStart(descriptor.Get());

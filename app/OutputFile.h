@@ -55,5 +55,9 @@ class OutputFile {
   std::string warning;
 };
 
+// Throws CommandError unless standard output can take audio: kept apart from
+// the module's lines (see Console) and not a terminal.
+void RequireStandardOutputForAudio();
+
 // Whether two paths name the same existing file.
 bool SameFile(const std::string& a, const std::string& b);

@@ -5,6 +5,7 @@
 #include "app/AudioFileReader.h"
 #include "app/AudioFileWriter.h"
 #include "app/CommandError.h"
+#include "app/OutputFile.h"
 #include "app/OutputType.h"
 
 namespace {
@@ -50,6 +51,7 @@ const OutputType& OutputTypeFor(const std::string& output, const OutputType* ask
 RenderJob::RenderJob(const std::string& input, const std::string& output, const RenderSettings& settings)
     : output(output) {
   if (!settings.type) TypeNamedBy(output);  // an unknown extension is refused before the input is read
+  if (output == "-") RequireStandardOutputForAudio();
   if (input != "-" && output != "-" && SameFile(input, output)) {
     throw CommandError("will not write over the input " + input + ": give the output another name");
   }
