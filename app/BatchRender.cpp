@@ -254,7 +254,7 @@ int RunBatchRender(const BatchRequest& request) {
   }
   if (RenderStopRequested()) {
     std::fprintf(stderr, "spoolex: interrupted; %d of %zu files were written whole, no others\n", written, items.size());
-    return 128 + RenderStopSignal();
+    return kExitSignalBase + RenderStopSignal();
   }
   if (savedState) savedState->Commit();
   if (CountIn(items, ItemState::kFailed) > 0) return kExitFailure;

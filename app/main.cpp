@@ -54,7 +54,7 @@ void HandleSignals() {
 
 int Interrupted() {
   std::fputs("spoolex: interrupted; no output file was written\n", stderr);
-  return 128 + RenderStopSignal();
+  return kExitSignalBase + RenderStopSignal();
 }
 
 int Run(const std::vector<std::string>& arguments) {
