@@ -66,7 +66,8 @@ void PlanOutput(BatchItem& item, const BatchRequest& request) {
     const AudioFileReader probe(item.input);
     item.type = OutputTypeOfFormat(probe.Format());
     if (!item.type) {
-      throw CommandError("cannot write " + item.input + "'s type; choose one with --ext (" + WritableTypeList() + ")");
+      throw CommandError("spoolex does not write the type of " + item.input + "; choose one with --ext (" +
+                         WritableTypeList() + ")");
     }
     extension = FindOutputType(inputExtension) == item.type ? inputExtension : item.type->name;
   }
