@@ -34,8 +34,8 @@ void TrackPeaks(const float* interleaved, std::int64_t frames, std::vector<doubl
   const int channels = static_cast<int>(peaks.size());
   for (std::int64_t i = 0; i < frames; ++i) {
     for (int c = 0; c < channels; ++c) {
-      peaks[static_cast<std::size_t>(c)] =
-          std::max(peaks[static_cast<std::size_t>(c)], static_cast<double>(std::fabs(interleaved[i * channels + c])));
+      const double magnitude = std::fabs(interleaved[i * channels + c]);
+      if (std::isfinite(magnitude)) peaks[static_cast<std::size_t>(c)] = std::max(peaks[static_cast<std::size_t>(c)], magnitude);
     }
   }
 }

@@ -29,5 +29,5 @@ class BlockRenderer {
   AudioBuffers outputs;
 };
 
-// The largest magnitude per channel of interleaved audio, folded into peaks.
+// The largest finite magnitude per channel of interleaved audio, folded into peaks.
 void TrackPeaks(const float* interleaved, std::int64_t frames, std::vector<double>& peaks);

@@ -14,4 +14,4 @@ class CommandError : public std::runtime_error {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;    // something failed that the user could not have helped
 inline constexpr int kExitBadInput = 2;
-inline constexpr int kExitInterrupted = 130;
+inline constexpr int kExitSignalBase = 128;  // plus the signal that stopped the work

@@ -73,8 +73,8 @@ bool TakeCommonOption(CommandLine& line, const std::string& argument, CommonOpti
   return true;
 }
 
-bool ShowHelpInstead(const CommonOptions& options, const char* help) {
-  Console::Setup(options.verbose);
+bool ShowHelpInstead(const CommonOptions& options, const char* help, bool audioOnStandardOutput) {
+  Console::Setup(options.verbose, audioOnStandardOutput && !options.help);
   if (!options.help) return false;
   std::fputs(help, Console::Out());
   return true;

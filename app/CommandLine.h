@@ -44,6 +44,6 @@ struct CommonOptions {
 // Takes an option every command shares; false when argument is not one.
 bool TakeCommonOption(CommandLine& line, const std::string& argument, CommonOptions& options);
 
-// Sets the console up for the options; when help was asked for, prints help and returns true,
-// and the command has nothing more to do.
-bool ShowHelpInstead(const CommonOptions& options, const char* help);
+// Sets the console up for the options (and for audio on standard output); when help was asked
+// for, prints help and returns true, and the command has nothing more to do.
+bool ShowHelpInstead(const CommonOptions& options, const char* help, bool audioOnStandardOutput = false);

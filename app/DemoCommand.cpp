@@ -2,7 +2,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/AudioFile.h"
+#include "app/AudioFileReader.h"
+#include "app/AudioFileWriter.h"
 #include "app/CommandError.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
@@ -13,7 +14,6 @@
 #include "app/FileRender.h"
 #include "app/InstanceSetup.h"
 #include "app/ModuleSession.h"
-#include "app/ProgressBar.h"
 #include "host/PluginInstance.h"
 
 namespace {
@@ -67,9 +67,11 @@ std::unique_ptr<PluginInstance> RenderDemo(const ModuleSession& session, const s
   AudioFileReader reader(mix.string());
   std::unique_ptr<PluginInstance> instance = session.NewInstance(reader.Channels(), reader.SampleRate());
   ApplySettings(*instance, {"", render.edits});
-  AudioFileWriter writer(output.string(), reader.Format(), reader.Channels(), reader.SampleRate());
-  ProgressBar progress(false, reader.Frames(), reader.SampleRate());
-  RenderFile(*instance, reader, &writer, 512, progress);
+  OutputEncoding encoding;
+  encoding.format = reader.Format();
+  AudioFileWriter writer(output.string(), encoding, reader.Channels(), reader.SampleRate());
+  const FileRenderResult result = RenderFile(*instance, reader, &writer, 512, nullptr);
+  if (result.nonFiniteSamples > 0) throw RenderFailure(output.string() + " not written: the plug-in gave samples that are not numbers");
   writer.Commit();
   return instance;
 }

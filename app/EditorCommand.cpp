@@ -1,7 +1,7 @@
 // spoolex editor [IN]: the editor in a window of the program's own.
 #include <cstdio>
 
-#include "app/AudioFile.h"
+#include "app/AudioFileReader.h"
 #include "app/CommandError.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
@@ -46,10 +46,17 @@ std::intptr_t ProgramWindowProcedure(WindowSystem& system, WindowId window, Wind
 }
 
 std::vector<float> ReadWholeFile(AudioFileReader& reader) {
-  std::vector<float> audio(static_cast<std::size_t>(reader.Frames() * reader.Channels()));
-  const std::int64_t read = reader.Read(audio.data(), reader.Frames());
-  audio.resize(static_cast<std::size_t>(std::max<std::int64_t>(read, 0) * reader.Channels()));
-  return audio;
+  constexpr std::int64_t kChunkFrames = 1 << 16;
+  std::vector<float> audio;
+  for (std::int64_t done = 0;; ) {
+    audio.resize(static_cast<std::size_t>((done + kChunkFrames) * reader.Channels()));
+    const std::int64_t read = reader.Read(audio.data() + done * reader.Channels(), kChunkFrames);
+    done += std::max<std::int64_t>(read, 0);
+    if (read < kChunkFrames) {
+      audio.resize(static_cast<std::size_t>(done * reader.Channels()));
+      return audio;
+    }
+  }
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 #include "app/InstanceSetup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "app/CommandError.h"
 #include "app/CommandLine.h"
+#include "app/FileDescriptor.h"
 #include "host/HostEditorAccess.h"
 #include "host/PluginInstance.h"
 
@@ -31,14 +34,40 @@ std::vector<std::uint8_t> SaveState(const PluginInstance& instance) {
   return record.Data();
 }
 
+namespace {
+
+// Far beyond a state; a larger file is surely something else and is not read whole.
+constexpr std::size_t kMaxStateFileBytes = 1 << 16;
+
+std::vector<std::uint8_t> ReadSmallFile(const std::string& path) {
+  const auto fail = [&](const std::string& why) { return CommandError("cannot read the state file " + path + ": " + why); };
+  FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.Valid()) throw fail(errno == ENOENT ? "no such file" : std::strerror(errno));
+  struct stat status {};
+  if (fstat(file.Get(), &status) != 0) throw fail(std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) throw fail("it is a folder");
+  std::vector<std::uint8_t> bytes(kMaxStateFileBytes + 1);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = read(file.Get(), bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw fail(std::strerror(errno));
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> ReadStateFile(const std::string& path, const PluginInstance& instance) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw CommandError("cannot read the state file " + path);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes = ReadSmallFile(path);
   const std::vector<std::uint8_t> own = SaveState(instance);
   if (bytes.size() != own.size()) {
-    throw CommandError("the state file " + path + " has " + std::to_string(bytes.size()) +
-                       " bytes; a Spoolex state has " + std::to_string(own.size()));
+    throw CommandError("the state file " + path + " has " + std::string(bytes.size() > kMaxStateFileBytes ? "more than " : "") +
+                       std::to_string(std::min(bytes.size(), kMaxStateFileBytes)) + " bytes; a Spoolex state has " +
+                       std::to_string(own.size()));
   }
   if (CountField(bytes) != CountField(own)) {
     throw CommandError("the state file " + path + " holds " + std::to_string(CountField(bytes)) +
@@ -50,6 +79,8 @@ std::vector<std::uint8_t> ReadStateFile(const std::string& path, const PluginIns
 
 StagedStateFile::StagedStateFile(const std::string& path, const std::vector<std::uint8_t>& bytes) : path(path) {
   const std::filesystem::path destination(path);
+  std::error_code error;
+  if (std::filesystem::is_directory(destination, error)) throw CommandError("cannot write the state file " + path + ": it is a folder");
   temporary = (destination.parent_path() /
                ("." + destination.filename().string() + ".spoolex-" + std::to_string(getpid()) + ".tmp"))
                   .string();

@@ -8,7 +8,7 @@
 #include "host/PluginInstance.h"
 
 // The Spoolex module, loaded and registered once, and instances made from it.
-// Main thread.
+// Main thread, or one thread at a time (InstanceFactory sees to that).
 class ModuleSession {
  public:
   // Loads the module at path; throws CommandError when it cannot be loaded or

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/AudioFile.h"
+#include "app/AudioFileReader.h"
 #include "app/CommandError.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
@@ -69,7 +69,7 @@ int RunSnapshotCommand(const std::vector<std::string>& arguments) {
   ApplySettings(*instance, settings);
   if (reader) {
     ProgressBar progress(!common.quiet, reader->Frames(), reader->SampleRate());
-    RenderFile(*instance, *reader, nullptr, blockFrames, progress);
+    RenderFile(*instance, *reader, nullptr, blockFrames, [&](std::int64_t frames) { progress.Update(frames); });
   }
   WriteEditorPicture(*instance, output);
   if (!common.quiet) std::fprintf(Console::Out(), "wrote %s\n", output.c_str());

@@ -17,7 +17,7 @@ constexpr const char* kOverview =
     "Spoolex gives audio the sound of an analogue tape machine.\n"
     "\n"
     "commands:\n"
-    "  render IN OUT     render an audio file through the plug-in\n"
+    "  render IN OUT     render an audio file through the plug-in (IN... --out-dir DIR: many)\n"
     "  params            list the parameters and their values\n"
     "  snapshot OUT.png  draw the editor into a PNG\n"
     "  editor [IN]       open the editor in a window, optionally looping IN through it\n"
@@ -39,7 +39,23 @@ Command FindCommand(const std::string& name) {
   return nullptr;
 }
 
-extern "C" void StopOnSignal(int) { RequestRenderStop(); }
+extern "C" void StopOnSignal(int signal) { RequestRenderStop(signal); }
+
+void HandleSignals() {
+  struct sigaction action {};
+  action.sa_handler = &StopOnSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: waiting for a FIFO's reader or for standard input ends at the signal.
+  action.sa_flags = 0;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  // A reader that goes away shows as a write error, so temporary files are still removed.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+int Interrupted() {
+  std::fputs("spoolex: interrupted; no output file was written\n", stderr);
+  return kExitSignalBase + RenderStopSignal();
+}
 
 int Run(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
@@ -63,17 +79,16 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGINT, StopOnSignal);
-  std::signal(SIGTERM, StopOnSignal);
+  HandleSignals();
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const RenderInterrupted&) {
-    std::fputs("spoolex: interrupted; nothing was written\n", stderr);
-    return kExitInterrupted;
   } catch (const CommandError& error) {
+    // A write cut short by the signal is the interruption, not a fault of its own.
+    if (RenderStopRequested()) return Interrupted();
     std::fprintf(stderr, "spoolex: %s\n", error.what());
     return kExitBadInput;
   } catch (const std::exception& error) {
+    if (RenderStopRequested()) return Interrupted();
     std::fprintf(stderr, "spoolex: %s\n", error.what());
     return kExitFailure;
   }

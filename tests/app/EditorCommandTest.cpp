@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/AudioFile.h"
+#include "app/AudioFileWriter.h"
 #include "tests/window/XSession.h"
 
 extern char** environ;

@@ -20,11 +20,6 @@ PngSize ReadPngSize(const std::string& path) {
   return {big(16), big(20)};
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 class OtherCommandsTest : public SpoolexFixture {};
 
 TEST_F(OtherCommandsTest, ParamsListsEveryParameterWithItsValues) {
