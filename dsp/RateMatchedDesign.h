@@ -25,4 +25,17 @@ inline constexpr double kLowestMatchedHz = 20.0;
 template <class D>
 FilterParams MatchRate(const FilterParams& reference, double toRate, double topHz);
 
+// As MatchRate, for a design whose reference owes part of its shape to the bilinear transform's
+// squeeze near the top of the band (a resonant low-pass close to Nyquist): a high shelf beside the
+// design can take up what the design alone cannot follow at the new rate. The shelf is fitted
+// together with the design when the design alone stays more than 0.02 dB off somewhere on the
+// grid and the pair does better; otherwise shelfNeeded is false and design is MatchRate's.
+struct MatchedWithShelf {
+  FilterParams design{};
+  FilterParams shelf{};  // a Dsp::RBJ::Design::HighShelf, when needed
+  bool shelfNeeded = false;
+};
+template <class D>
+MatchedWithShelf MatchRateWithShelf(const FilterParams& reference, double toRate, double topHz);
+
 }  // namespace Dsp

@@ -55,12 +55,12 @@ void DeckVoicing::AssignDesigns() {
 double DeckVoicing::TrimGain() const { return std::exp(voices[deck].trimDb * 0.1151292546497); }
 
 void DeckVoicing::Process(double* const* channels, int frames) {
-  const DeckVoice& v = voices[deck];
   // Shelves at 0 dB are placeholders (one even has NaN coefficients), so they are skipped.
+  const int mask = ShelfMask();
   highPass->ProcessDouble(frames, channels);
-  if (v.lowShelfDb != 0) lowShelf->ProcessDouble(frames, channels);
-  if (v.bandShelfDb != 0) bandShelf->ProcessDouble(frames, channels);
-  if (v.highShelfDb != 0) highShelf->ProcessDouble(frames, channels);
+  if ((mask & kRunLowShelf) != 0) lowShelf->ProcessDouble(frames, channels);
+  if ((mask & kRunBandShelf) != 0) bandShelf->ProcessDouble(frames, channels);
+  if ((mask & kRunHighShelf) != 0) highShelf->ProcessDouble(frames, channels);
   lowPass->ProcessDouble(frames, channels);
   for (int i = 0; i < frames; ++i) {
     channels[0][i] = std::tanh(channels[0][i]);
@@ -79,9 +79,9 @@ DeckVoicing::Run DeckVoicing::StartRun() const {
 }
 
 int DeckVoicing::ShelfMask() const {
-  const DeckVoice& v = voices[deck];
-  return (v.lowShelfDb != 0 ? kRunLowShelf : 0) | (v.bandShelfDb != 0 ? kRunBandShelf : 0) |
-         (v.highShelfDb != 0 ? kRunHighShelf : 0);
+  return (designs->ShelfRuns(deck, VoicingDesigns::kLowShelf) ? kRunLowShelf : 0) |
+         (designs->ShelfRuns(deck, VoicingDesigns::kBandShelf) ? kRunBandShelf : 0) |
+         (designs->ShelfRuns(deck, VoicingDesigns::kHighShelf) ? kRunHighShelf : 0);
 }
 
 void DeckVoicing::FinishRun(const Run& run) {

@@ -54,7 +54,7 @@ class DeckVoicing {
       return lowPass.Step(x);
     }
   };
-  // The shelves the selected deck runs: those whose gain is not 0 dB.
+  // The shelves the selected deck runs at this rate: those whose designed gain is not 0 dB.
   int ShelfMask() const;
   Run StartRun() const;
   void FinishRun(const Run& run);

@@ -33,6 +33,14 @@ void VoicingDesigns::Compute(int newRate) {
     out[kLowShelf] = Dsp::MatchRate<Design::LowShelf>(reference[kLowShelf], to, top);
     out[kBandShelf] = Dsp::MatchRate<Design::BandShelf>(reference[kBandShelf], to, top);
     out[kHighShelf] = Dsp::MatchRate<Design::HighShelf>(reference[kHighShelf], to, top);
-    out[kLowPass] = Dsp::MatchRate<Design::LowPass>(reference[kLowPass], to, top);
+    if (kDeckVoices[static_cast<std::size_t>(d)].highShelfDb != 0) {
+      out[kLowPass] = Dsp::MatchRate<Design::LowPass>(reference[kLowPass], to, top);
+    } else {
+      // A resonant low-pass near 44.1 kHz's Nyquist frequency owes part of its rise to the warping
+      // there; a deck without a high shelf of its own lends that slot to follow it.
+      const Dsp::MatchedWithShelf lowPass = Dsp::MatchRateWithShelf<Design::LowPass>(reference[kLowPass], to, top);
+      out[kLowPass] = lowPass.design;
+      if (lowPass.shelfNeeded) out[kHighShelf] = lowPass.shelf;
+    }
   }
 }
