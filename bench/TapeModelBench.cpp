@@ -8,6 +8,7 @@
 // (a memcpy of 16 bytes per frame, included in the time).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -96,10 +97,57 @@ void BM_CLibrarySaturationCalls(benchmark::State& state) {
   Report(state, b.frames);
 }
 
+// Each quality on the default path (the fastest this processor runs): ns per stereo frame, and in one
+// run the three qualities interleaved block by block with the cost of High and Best against Standard
+// (high_x, best_x), so that the machine's load weighs on all three alike. The source drives the
+// saturation as in the other benchmarks (tones near -6 dBFS, hiss on, deck 3).
+void BM_TapeModelQuality(benchmark::State& state) {
+  const auto quality = static_cast<TapeQuality>(state.range(1));
+  state.SetLabel(kTapeQualityNames[QualityIndex(quality)]);
+  Bench b(static_cast<int>(state.range(0)), 1.0);
+  b.model.SetQuality(quality);
+  double* channels[2] = {b.left.data(), b.right.data()};
+  for (auto _ : state) {
+    b.Refill();
+    b.model.Process(channels, b.frames);
+    benchmark::DoNotOptimize(b.left.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state, b.frames);
+}
+
+void BM_QualityCostAgainstStandard(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  Bench benches[3] = {Bench(frames, 1.0), Bench(frames, 1.0), Bench(frames, 1.0)};
+  double seconds[3] = {0.0, 0.0, 0.0};
+  for (int q = 0; q < 3; ++q) benches[q].model.SetQuality(static_cast<TapeQuality>(q));
+  for (auto _ : state) {
+    for (int q = 0; q < 3; ++q) {
+      Bench& b = benches[q];
+      double* channels[2] = {b.left.data(), b.right.data()};
+      const auto start = std::chrono::steady_clock::now();
+      b.Refill();
+      b.model.Process(channels, b.frames);
+      benchmark::DoNotOptimize(b.left.data());
+      benchmark::ClobberMemory();
+      seconds[q] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  const double blocks = static_cast<double>(state.iterations());
+  state.counters["standard_ns"] = seconds[0] / blocks / frames * 1e9;
+  state.counters["high_ns"] = seconds[1] / blocks / frames * 1e9;
+  state.counters["best_ns"] = seconds[2] / blocks / frames * 1e9;
+  state.counters["high_x"] = seconds[1] / seconds[0];
+  state.counters["best_x"] = seconds[2] / seconds[0];
+}
+
 // Arguments: frames per block, source level in percent (100: tones near -6 dBFS, 0: silence), and
-// for Process the path (0 exact, 1 baseline, 2 avx2, 3 avx512).
+// for Process the path (0 exact, 1 baseline, 2 avx2, 3 avx512); for the qualities frames per block
+// and the quality (0 Standard, 1 High, 2 Best).
 BENCHMARK(BM_TapeModelProcess)->ArgsProduct({{32, 512, 4096}, {100, 0}, {0, 1, 2, 3}});
 BENCHMARK(BM_TapeModelStageByStage)->ArgsProduct({{32, 512, 4096}, {100, 0}});
 BENCHMARK(BM_CLibrarySaturationCalls)->ArgsProduct({{512}, {100, 0}});
+BENCHMARK(BM_TapeModelQuality)->ArgsProduct({{512}, {0, 1, 2}});
+BENCHMARK(BM_QualityCostAgainstStandard)->Arg(512)->UseRealTime();
 
 }  // namespace

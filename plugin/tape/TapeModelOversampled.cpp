@@ -20,52 +20,85 @@ using Dsp::Double2;
   right[i] = x[1];
 }
 
-// count host-rate frames up to the saturation's rate, into the oversampler's run buffers.
-template <TapeQuality kQuality>
-[[gnu::always_inline]] inline void Upsample(TapeOversampler& o, const double* left, const double* right, int count) {
-  for (int i = 0; i < count; ++i) {
-    Double2 twice[2];
-    o.steepUp.Up(Load(left, right, i), twice[0], twice[1]);
-    Double2 fourTimes[4];
-    o.gentleUp[0].Up(twice[0], fourTimes[0], fourTimes[1]);
-    o.gentleUp[0].Up(twice[1], fourTimes[2], fourTimes[3]);
-    if constexpr (kQuality == TapeQuality::kHigh) {
-      for (int k = 0; k < 4; ++k) Store(o.left, o.right, 4 * i + k, fourTimes[k]);
-    } else {
-      for (int k = 0; k < 4; ++k) {
-        Double2 earlier;
-        Double2 later;
-        o.gentleUp[1].Up(fourTimes[k], earlier, later);
-        Store(o.left, o.right, 8 * i + 2 * k, earlier);
-        Store(o.left, o.right, 8 * i + 2 * k + 1, later);
+// The stages of one piece, taken out of the oversampler into locals so that their histories can live
+// in registers (a store into the run buffers, doubles of the same object, might otherwise change
+// them as far as the compiler knows), and the run buffers.
+struct Stages {
+  TapeOversampler::SteepStage steepUp;
+  TapeOversampler::SteepStage steepDown;
+  TapeOversampler::GentleStage gentleUp2;    // 2x to 4x
+  TapeOversampler::GentleStage gentleUp4;    // 4x to 8x
+  TapeOversampler::GentleStage gentleDown4;  // 4x to 2x
+  TapeOversampler::GentleStage gentleDown8;  // 8x to 4x
+  double* const left;
+  double* const right;
+
+  explicit Stages(TapeOversampler& o)
+      : steepUp(o.steepUp),
+        steepDown(o.steepDown),
+        gentleUp2(o.gentleUp[0]),
+        gentleUp4(o.gentleUp[1]),
+        gentleDown4(o.gentleDown[0]),
+        gentleDown8(o.gentleDown[1]),
+        left(o.left),
+        right(o.right) {}
+
+  void HandBack(TapeOversampler& o) const {
+    o.steepUp = steepUp;
+    o.steepDown = steepDown;
+    o.gentleUp[0] = gentleUp2;
+    o.gentleUp[1] = gentleUp4;
+    o.gentleDown[0] = gentleDown4;
+    o.gentleDown[1] = gentleDown8;
+  }
+
+  // count host-rate frames up to the saturation's rate, into the run buffers.
+  template <TapeQuality kQuality>
+  [[gnu::always_inline]] void Upsample(const double* inLeft, const double* inRight, int count) {
+    for (int i = 0; i < count; ++i) {
+      Double2 twice[2];
+      steepUp.Up(Load(inLeft, inRight, i), twice[0], twice[1]);
+      Double2 fourTimes[4];
+      gentleUp2.Up(twice[0], fourTimes[0], fourTimes[1]);
+      gentleUp2.Up(twice[1], fourTimes[2], fourTimes[3]);
+      if constexpr (kQuality == TapeQuality::kHigh) {
+        for (int k = 0; k < 4; ++k) Store(left, right, 4 * i + k, fourTimes[k]);
+      } else {
+        for (int k = 0; k < 4; ++k) {
+          Double2 earlier;
+          Double2 later;
+          gentleUp4.Up(fourTimes[k], earlier, later);
+          Store(left, right, 8 * i + 2 * k, earlier);
+          Store(left, right, 8 * i + 2 * k + 1, later);
+        }
       }
     }
   }
-}
 
-// Sample j at the voicing's rate, from samples 2j and 2j + 1 at the saturation's, written over the
-// run buffers' sample j (which has been read already).
-template <TapeQuality kQuality>
-[[gnu::always_inline]] inline Double2 DownToVoicing(TapeOversampler& o, int j) {
-  TapeOversampler::GentleStage& stage = o.gentleDown[kQuality == TapeQuality::kBest ? 1 : 0];
-  return stage.Down(Load(o.left, o.right, 2 * j), Load(o.left, o.right, 2 * j + 1));
-}
-
-// count host-rate frames from the run buffers at the voicing's rate.
-template <TapeQuality kQuality>
-[[gnu::always_inline]] inline void Downsample(TapeOversampler& o, double* left, double* right, int count) {
-  for (int i = 0; i < count; ++i) {
-    Double2 y;
-    if constexpr (kQuality == TapeQuality::kHigh) {
-      y = o.steepDown.Down(Load(o.left, o.right, 2 * i), Load(o.left, o.right, 2 * i + 1));
-    } else {
-      const Double2 earlier = o.gentleDown[0].Down(Load(o.left, o.right, 4 * i), Load(o.left, o.right, 4 * i + 1));
-      const Double2 later = o.gentleDown[0].Down(Load(o.left, o.right, 4 * i + 2), Load(o.left, o.right, 4 * i + 3));
-      y = o.steepDown.Down(earlier, later);
-    }
-    Store(left, right, i, y);
+  // Sample j at the voicing's rate, from samples 2j and 2j + 1 at the saturation's; the caller writes
+  // it over the run buffers' sample j, which has been read already.
+  template <TapeQuality kQuality>
+  [[gnu::always_inline]] Double2 DownToVoicing(int j) {
+    TapeOversampler::GentleStage& stage = kQuality == TapeQuality::kBest ? gentleDown8 : gentleDown4;
+    return stage.Down(Load(left, right, 2 * j), Load(left, right, 2 * j + 1));
   }
-}
+
+  // count host-rate frames from the run buffers at the voicing's rate.
+  template <TapeQuality kQuality>
+  [[gnu::always_inline]] void Downsample(double* outLeft, double* outRight, int count) {
+    for (int i = 0; i < count; ++i) {
+      Double2 y;
+      if constexpr (kQuality == TapeQuality::kHigh) {
+        y = steepDown.Down(Load(left, right, 2 * i), Load(left, right, 2 * i + 1));
+      } else {
+        const Double2 earlier = gentleDown4.Down(Load(left, right, 4 * i), Load(left, right, 4 * i + 1));
+        const Double2 later = gentleDown4.Down(Load(left, right, 4 * i + 2), Load(left, right, 4 * i + 3));
+        y = steepDown.Down(earlier, later);
+      }
+      Store(outLeft, outRight, i, y);
+    }
+  }
+};
 
 }  // namespace
 
@@ -81,28 +114,30 @@ template <bool kHiss, int kShelves, TapeQuality kQuality, bool kWide>
   constexpr int kRun = TapeOversampler::kRunFrames;
   static_assert(kSaturationFactor == 2 * kVoicingFactor && kSaturationFactor <= TapeOversampler::kMaxFactor);
   Piece<kHiss> p(*this, left, right);
-  TapeOversampler& o = *oversampler;
+  Stages o(*oversampler);
   // The filters work on copies, so the piece's own address does not escape (see ProcessPieceWide).
   Dsp::StereoBiquadRun pre = p.pre;
   Dsp::StereoBiquadRun bias = p.bias;
   Dsp::StereoBiquadRun de = p.de;
   DeckVoicing::Run deck = p.deck;
 
-  // filterFront(l, r, count, start) and filterBack(count) are the two sides' filter loops.
-  const auto runs = [&](auto&& filterFront, auto&& filterBack) {
+  // filterFront(l, r, count, start) and filterBack(count) are the two sides' filter loops. Every
+  // lambda here is inlined by force: the pieces are compiled for a processor family through their
+  // caller's target attributes, which a lambda compiled as a function of its own would not have.
+  const auto runs = [&](auto&& filterFront, auto&& filterBack) __attribute__((always_inline)) {
     for (int start = 0; start < frames; start += kRun) {
       const int count = std::min(kRun, frames - start);
       double* const l = left + start;
       double* const r = right + start;
       filterFront(l, r, count, start);
-      Upsample<kQuality>(o, l, r, count);
+      o.template Upsample<kQuality>(l, r, count);
       math->erf(o.left, count * kSaturationFactor);
       math->erf(o.right, count * kSaturationFactor);
       const int voiced = count * kVoicingFactor;
       filterBack(voiced);
       math->tanh(o.left, voiced);
       math->tanh(o.right, voiced);
-      Downsample<kQuality>(o, l, r, count);
+      o.template Downsample<kQuality>(l, r, count);
       p.TrimHissGain(start, count);
     }
   };
@@ -123,23 +158,24 @@ template <bool kHiss, int kShelves, TapeQuality kQuality, bool kWide>
     Dsp::StereoCascade<2> front(frontStages);
     Dsp::StereoCascade<kBackStages> back(backStages);
     runs(
-        [&](double* l, double* r, int count, int start) {
-          front.Run(count, l, r, l, r, [&](int i) { p.GainMetersHiss(start + i); });
+        [&](double* l, double* r, int count, int start) __attribute__((always_inline)) {
+          front.Run(count, l, r, l, r, [&](int i) __attribute__((always_inline)) { p.GainMetersHiss(start + i); });
         },
-        [&](int voiced) {
-          back.Run(voiced, o.left, o.right, o.left, o.right,
-                   [&](int j) { Store(o.left, o.right, j, DownToVoicing<kQuality>(o, j)); });
+        [&](int voiced) __attribute__((always_inline)) {
+          back.Run(voiced, o.left, o.right, o.left, o.right, [&](int j) __attribute__((always_inline)) {
+            Store(o.left, o.right, j, o.template DownToVoicing<kQuality>(j));
+          });
         });
     front.Store(frontStages);
     back.Store(backStages);
   } else {
     runs(
-        [&](double* l, double* r, int count, int start) {
+        [&](double* l, double* r, int count, int start) __attribute__((always_inline)) {
           for (int i = 0; i < count; ++i) Store(l, r, i, bias.Step(pre.Step(p.GainMetersHiss(start + i))));
         },
-        [&](int voiced) {
+        [&](int voiced) __attribute__((always_inline)) {
           for (int j = 0; j < voiced; ++j) {
-            Store(o.left, o.right, j, deck.template Filter<kShelves>(de.Step(DownToVoicing<kQuality>(o, j))));
+            Store(o.left, o.right, j, deck.template Filter<kShelves>(de.Step(o.template DownToVoicing<kQuality>(j))));
           }
         });
   }
@@ -148,6 +184,7 @@ template <bool kHiss, int kShelves, TapeQuality kQuality, bool kWide>
   p.de = de;
   p.deck = deck;
   p.HandBack();
+  o.HandBack(*oversampler);
 }
 
 template <bool kHiss, int kShelves, TapeQuality kQuality>
