@@ -54,8 +54,9 @@ TapeModel::TapeModel() {
   // Its run buffers stay untouched, and cost no memory, until a quality oversamples.
   oversampler = std::make_unique_for_overwrite<TapeOversampler>();
   oversampler->Reset();
-  // Usable at once; the plug-in's reset sets the same things for the host's rate.
-  SetSampleRate(sampleRate);
+  // Usable at once; the plug-in's reset sets the same things for the host's rate (and prepares the
+  // other qualities' designs for it; 44100 Hz here is no host's choice yet).
+  ApplySampleRate(sampleRate);
   SetMathPath(Dsp::SaturationMath::Default());
 }
 
@@ -72,21 +73,23 @@ void TapeModel::UpdateShelves() {
 
 // The de-emphasis undoes the pre-emphasis for small signals. Oversampled, it runs at a multiple of
 // the pre-emphasis's rate, so it is fitted to the mirror image of the host-rate design (up to 0.45
-// of the host's rate) rather than designed afresh.
+// of the host's rate) rather than designed afresh: once per rate and quality, when first needed (a
+// single fit, some tens of microseconds).
 void TapeModel::UpdateDeEmphasis() {
-  if (matchedRate != sampleRate) {
-    matchedRate = sampleRate;
-    const Dsp::FilterParams hostRate = {static_cast<double>(sampleRate), 2500, -9, 0.3, 0, 0, 0, 0};
-    for (int q = 0; q < kTapeQualityCount; ++q) {
-      const double rate = static_cast<double>(sampleRate) * VoicingFactor(static_cast<TapeQuality>(q));
-      deEmphasisDesigns[static_cast<std::size_t>(q)] =
-          Dsp::MatchRate<Dsp::RBJ::Design::HighShelf>(hostRate, rate, 0.45 * sampleRate);
-    }
+  const Dsp::FilterParams hostRate = {static_cast<double>(sampleRate), 2500, -9, 0.3, 0, 0, 0, 0};
+  if (quality == TapeQuality::kStandard) {
+    deEmphasis->AssignParams(hostRate);
+    return;
   }
-  deEmphasis->AssignParams(deEmphasisDesigns[static_cast<std::size_t>(QualityIndex(quality))]);
+  MatchedDesign& matched = matchedDeEmphasis[static_cast<std::size_t>(QualityIndex(quality))];
+  if (matched.hostRate != sampleRate) {
+    matched.hostRate = sampleRate;
+    matched.params = Dsp::MatchRate<Dsp::RBJ::Design::HighShelf>(hostRate, VoicingRate(quality), 0.45 * sampleRate);
+  }
+  deEmphasis->AssignParams(matched.params);
 }
 
-void TapeModel::SetSampleRate(int sr) {
+void TapeModel::ApplySampleRate(int sr) {
   // Below 1 Hz the coefficients would be NaN or above 1 (meters growing without bound).
   if (sr < 1) return;
   sampleRate = sr;
@@ -102,13 +105,18 @@ void TapeModel::SetSampleRate(int sr) {
     f.riseCoeff = 0.0;
     f.fallCoeff = EnvelopeFollower::TimeConstantCoeff(sr * 0.6);
   }
-  if (sr != voicingRatesFetched) {
-    voicingRatesFetched = sr;
-    // Every quality's designs now, so a later change of quality is plain designs too.
-    for (TapeQuality q : {TapeQuality::kHigh, TapeQuality::kBest}) VoicingDesignCache::Prefetch(VoicingRate(q));
-  }
   voicing.SetDesignRate(VoicingRate(quality));
   UpdateShelves();
+}
+
+void TapeModel::SetSampleRate(int sr) {
+  if (sr < 1) return;
+  ApplySampleRate(sr);
+  if (sr != qualitiesPreparedRate) {
+    qualitiesPreparedRate = sr;
+    // Every quality's voicing designs now, so a later change of quality is plain designs too.
+    for (int q = 0; q < kTapeQualityCount; ++q) VoicingDesignCache::Prefetch(VoicingRate(static_cast<TapeQuality>(q)));
+  }
 }
 
 int TapeModel::VoicingRate(TapeQuality q) const {

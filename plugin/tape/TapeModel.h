@@ -36,10 +36,11 @@ class TapeModel {
 
   // The reset's part in the model, under the plug-in lock: sampleRate = sr, the six meter
   // followers' rates and coefficients for sr, the voicing's rate, then UpdateShelves. Follower
-  // values and filter histories are kept. A new rate costs the voicing's fits the first time the
-  // process meets it (for every quality, so a change of quality or deck later costs plain designs);
-  // the same rate again costs nothing. Construction already did this for 44100. A rate below 1 is
-  // ignored. Allocates nothing.
+  // values and filter histories are kept. The first time the process meets a rate this costs the
+  // voicing's fits for every quality at it (a few milliseconds at most; see VoicingDesignCache), so
+  // a later change of deck or quality costs plain designs; the same rate again costs nothing.
+  // Construction already set things up for 44100, without the other qualities' fits. A rate below
+  // 1 is ignored. Allocates nothing.
   void SetSampleRate(int sr);
 
   // How the curves run (see TapeQuality); under the plug-in lock, allocates nothing. A new quality
@@ -144,6 +145,7 @@ class TapeModel {
   static constexpr PieceTable OversampledPiecesFor(Dsp::MathPath family, std::index_sequence<kCases...>);
   static const PieceTable& OversampledPieces(Dsp::MathPath family, TapeQuality quality);
   void UpdateDeEmphasis();
+  void ApplySampleRate(int sr);
   int VoicingRate(TapeQuality q) const;
   static constexpr int kHighestRate = 768000;
 
@@ -153,7 +155,10 @@ class TapeModel {
   static const PieceTable kTwoLanePieces;
   const PieceTable* oversampledPieces[kTapeQualityCount - 1] = {nullptr, nullptr};
   // The de-emphasis of each quality at the rate it runs at, fitted to the host-rate design.
-  std::array<Dsp::FilterParams, kTapeQualityCount> deEmphasisDesigns{};
-  int matchedRate = 0;
-  int voicingRatesFetched = 0;
+  struct MatchedDesign {
+    int hostRate = 0;
+    Dsp::FilterParams params{};
+  };
+  std::array<MatchedDesign, kTapeQualityCount> matchedDeEmphasis{};
+  int qualitiesPreparedRate = 0;
 };
