@@ -50,6 +50,18 @@ void Report(benchmark::State& state, int frames) {
   SetFrameCounters(state, processed, kRate);
 }
 
+// The benchmark loop: refill the block, process it, and the counters.
+void ProcessBlocks(benchmark::State& state, Bench& b) {
+  double* channels[2] = {b.left.data(), b.right.data()};
+  for (auto _ : state) {
+    b.Refill();
+    b.model.Process(channels, b.frames);
+    benchmark::DoNotOptimize(b.left.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state, b.frames);
+}
+
 void BM_TapeModelProcess(benchmark::State& state) {
   const auto path = static_cast<Dsp::MathPath>(state.range(2));
   if (!Dsp::SaturationMath::Supported(path)) {
@@ -59,14 +71,7 @@ void BM_TapeModelProcess(benchmark::State& state) {
   state.SetLabel(Dsp::SaturationMath::Name(path));
   Bench b(static_cast<int>(state.range(0)), state.range(1) / 100.0);
   b.model.SetMathPath(path);
-  double* channels[2] = {b.left.data(), b.right.data()};
-  for (auto _ : state) {
-    b.Refill();
-    b.model.Process(channels, b.frames);
-    benchmark::DoNotOptimize(b.left.data());
-    benchmark::ClobberMemory();
-  }
-  Report(state, b.frames);
+  ProcessBlocks(state, b);
 }
 
 void BM_TapeModelStageByStage(benchmark::State& state) {
@@ -106,14 +111,7 @@ void BM_TapeModelQuality(benchmark::State& state) {
   state.SetLabel(kTapeQualityNames[QualityIndex(quality)]);
   Bench b(static_cast<int>(state.range(0)), 1.0);
   b.model.SetQuality(quality);
-  double* channels[2] = {b.left.data(), b.right.data()};
-  for (auto _ : state) {
-    b.Refill();
-    b.model.Process(channels, b.frames);
-    benchmark::DoNotOptimize(b.left.data());
-    benchmark::ClobberMemory();
-  }
-  Report(state, b.frames);
+  ProcessBlocks(state, b);
 }
 
 void BM_QualityCostAgainstStandard(benchmark::State& state) {

@@ -240,21 +240,11 @@ template <bool kHiss, int kShelves>
   // would no longer live in registers.
   Dsp::StereoBiquadRun frontRuns[2] = {p.pre, p.bias};
   Dsp::StereoBiquadRun* const frontStages[2] = {&frontRuns[0], &frontRuns[1]};
-  constexpr int kBackStages = 3 + ((kShelves & DeckVoicing::kRunLowShelf) != 0) +
-                              ((kShelves & DeckVoicing::kRunBandShelf) != 0) +
-                              ((kShelves & DeckVoicing::kRunHighShelf) != 0);
+  constexpr int kBackStages = kBackStageCount<kShelves>;
   DeckVoicing::Run deck = p.deck;
   Dsp::StereoBiquadRun de = p.de;
   Dsp::StereoBiquadRun* backStages[kBackStages];
-  {
-    int s = 0;
-    backStages[s++] = &de;
-    backStages[s++] = &deck.highPass;
-    if constexpr ((kShelves & DeckVoicing::kRunLowShelf) != 0) backStages[s++] = &deck.lowShelf;
-    if constexpr ((kShelves & DeckVoicing::kRunBandShelf) != 0) backStages[s++] = &deck.bandShelf;
-    if constexpr ((kShelves & DeckVoicing::kRunHighShelf) != 0) backStages[s++] = &deck.highShelf;
-    backStages[s] = &deck.lowPass;
-  }
+  ListBackStages<kShelves>(backStages, de, deck);
   Dsp::StereoCascade<2> front(frontStages);
   Dsp::StereoCascade<kBackStages> back(backStages);
   for (int start = 0; start < frames; start += kRunFrames) {

@@ -143,18 +143,10 @@ template <bool kHiss, int kShelves, TapeQuality kQuality, bool kWide>
   };
 
   if constexpr (kWide) {
-    constexpr int kBackStages = 3 + ((kShelves & DeckVoicing::kRunLowShelf) != 0) +
-                                ((kShelves & DeckVoicing::kRunBandShelf) != 0) +
-                                ((kShelves & DeckVoicing::kRunHighShelf) != 0);
+    constexpr int kBackStages = kBackStageCount<kShelves>;
     Dsp::StereoBiquadRun* const frontStages[2] = {&pre, &bias};
     Dsp::StereoBiquadRun* backStages[kBackStages];
-    int s = 0;
-    backStages[s++] = &de;
-    backStages[s++] = &deck.highPass;
-    if constexpr ((kShelves & DeckVoicing::kRunLowShelf) != 0) backStages[s++] = &deck.lowShelf;
-    if constexpr ((kShelves & DeckVoicing::kRunBandShelf) != 0) backStages[s++] = &deck.bandShelf;
-    if constexpr ((kShelves & DeckVoicing::kRunHighShelf) != 0) backStages[s++] = &deck.highShelf;
-    backStages[s] = &deck.lowPass;
+    ListBackStages<kShelves>(backStages, de, deck);
     Dsp::StereoCascade<2> front(frontStages);
     Dsp::StereoCascade<kBackStages> back(backStages);
     runs(

@@ -108,3 +108,22 @@ struct TapeModel::Piece {
   }
 };
 
+
+// The filters after the saturation as a cascade's stages: the de-emphasis, then the voicing's filters
+// that the shelf mask runs.
+template <int kShelves>
+inline constexpr int kBackStageCount = 3 + ((kShelves & DeckVoicing::kRunLowShelf) != 0) +
+                                       ((kShelves & DeckVoicing::kRunBandShelf) != 0) +
+                                       ((kShelves & DeckVoicing::kRunHighShelf) != 0);
+
+template <int kShelves>
+[[gnu::always_inline]] inline void ListBackStages(Dsp::StereoBiquadRun* (&stages)[kBackStageCount<kShelves>],
+                                                  Dsp::StereoBiquadRun& de, DeckVoicing::Run& deck) {
+  int s = 0;
+  stages[s++] = &de;
+  stages[s++] = &deck.highPass;
+  if constexpr ((kShelves & DeckVoicing::kRunLowShelf) != 0) stages[s++] = &deck.lowShelf;
+  if constexpr ((kShelves & DeckVoicing::kRunBandShelf) != 0) stages[s++] = &deck.bandShelf;
+  if constexpr ((kShelves & DeckVoicing::kRunHighShelf) != 0) stages[s++] = &deck.highShelf;
+  stages[s] = &deck.lowPass;
+}
