@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "bench/FrameCounters.h"
@@ -102,23 +103,39 @@ void BM_CLibrarySaturationCalls(benchmark::State& state) {
   Report(state, b.frames);
 }
 
-// Each quality on the default path (the fastest this processor runs): ns per stereo frame, and in one
-// run the three qualities interleaved block by block with the cost of High and Best against Standard
-// (high_x, best_x), so that the machine's load weighs on all three alike. The source drives the
-// saturation as in the other benchmarks (tones near -6 dBFS, hiss on, deck 3).
+// Each quality on each path: ns per stereo frame, and in one run the three qualities interleaved
+// block by block with the cost of High and Best against Standard (high_x, best_x), so that the
+// machine's load weighs on all three alike. The source drives the saturation as in the other
+// benchmarks (tones near -6 dBFS, hiss on, deck 3).
+bool TakePath(benchmark::State& state, Dsp::MathPath path, const std::string& label) {
+  if (!Dsp::SaturationMath::Supported(path)) {
+    state.SkipWithError("this processor does not run that path");
+    return false;
+  }
+  state.SetLabel(label + Dsp::SaturationMath::Name(path));
+  return true;
+}
+
 void BM_TapeModelQuality(benchmark::State& state) {
   const auto quality = static_cast<TapeQuality>(state.range(1));
-  state.SetLabel(kTapeQualityNames[QualityIndex(quality)]);
+  const auto path = static_cast<Dsp::MathPath>(state.range(2));
+  if (!TakePath(state, path, std::string(kTapeQualityNames[QualityIndex(quality)]) + ", ")) return;
   Bench b(static_cast<int>(state.range(0)), 1.0);
+  b.model.SetMathPath(path);
   b.model.SetQuality(quality);
   ProcessBlocks(state, b);
 }
 
 void BM_QualityCostAgainstStandard(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
+  const auto path = static_cast<Dsp::MathPath>(state.range(1));
+  if (!TakePath(state, path, "")) return;
   Bench benches[3] = {Bench(frames, 1.0), Bench(frames, 1.0), Bench(frames, 1.0)};
   double seconds[3] = {0.0, 0.0, 0.0};
-  for (int q = 0; q < 3; ++q) benches[q].model.SetQuality(static_cast<TapeQuality>(q));
+  for (int q = 0; q < 3; ++q) {
+    benches[q].model.SetMathPath(path);
+    benches[q].model.SetQuality(static_cast<TapeQuality>(q));
+  }
   for (auto _ : state) {
     for (int q = 0; q < 3; ++q) {
       Bench& b = benches[q];
@@ -140,12 +157,12 @@ void BM_QualityCostAgainstStandard(benchmark::State& state) {
 }
 
 // Arguments: frames per block, source level in percent (100: tones near -6 dBFS, 0: silence), and
-// for Process the path (0 exact, 1 baseline, 2 avx2, 3 avx512); for the qualities frames per block
-// and the quality (0 Standard, 1 High, 2 Best).
+// for Process the path (0 exact, 1 baseline, 2 avx2, 3 avx512); for the qualities frames per block,
+// the quality (0 Standard, 1 High, 2 Best) and the path; for the comparison frames and the path.
 BENCHMARK(BM_TapeModelProcess)->ArgsProduct({{32, 512, 4096}, {100, 0}, {0, 1, 2, 3}});
 BENCHMARK(BM_TapeModelStageByStage)->ArgsProduct({{32, 512, 4096}, {100, 0}});
 BENCHMARK(BM_CLibrarySaturationCalls)->ArgsProduct({{512}, {100, 0}});
-BENCHMARK(BM_TapeModelQuality)->ArgsProduct({{512}, {0, 1, 2}});
-BENCHMARK(BM_QualityCostAgainstStandard)->Arg(512)->UseRealTime();
+BENCHMARK(BM_TapeModelQuality)->ArgsProduct({{512}, {0, 1, 2}, {0, 1, 2, 3}});
+BENCHMARK(BM_QualityCostAgainstStandard)->ArgsProduct({{512}, {0, 1, 2, 3}})->UseRealTime();
 
 }  // namespace

@@ -148,18 +148,21 @@ template <bool kHiss, int kShelves, TapeQuality kQuality, bool kWide>
     Dsp::StereoBiquadRun* backStages[kBackStages];
     ListBackStages<kShelves>(backStages, de, deck);
     Dsp::StereoCascade<2> front(frontStages);
-    Dsp::StereoCascade<kBackStages> back(backStages);
+    // The cascade after the saturation is taken up and put back around its own loop, run by run: it
+    // then holds its registers only there, and the other loops of the run keep theirs (on processors
+    // with 16 vector registers the difference is a fifth of the time).
     runs(
         [&](double* l, double* r, int count, int start) __attribute__((always_inline)) {
           front.Run(count, l, r, l, r, [&](int i) __attribute__((always_inline)) { p.GainMetersHiss(start + i); });
         },
         [&](int voiced) __attribute__((always_inline)) {
+          Dsp::StereoCascade<kBackStages> back(backStages);
           back.Run(voiced, o.left, o.right, o.left, o.right, [&](int j) __attribute__((always_inline)) {
             Store(o.left, o.right, j, o.template DownToVoicing<kQuality>(j));
           });
+          back.Store(backStages);
         });
     front.Store(frontStages);
-    back.Store(backStages);
   } else {
     runs(
         [&](double* l, double* r, int count, int start) __attribute__((always_inline)) {
