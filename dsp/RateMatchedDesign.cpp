@@ -21,6 +21,8 @@ constexpr double kHighestGridFraction = 0.45;
 // width against its centre; a low-pass can buy a last hundredth of a dB with a resonance of ever
 // higher Q, whose poles creep onto the unit circle); the pull keeps them where they started.
 constexpr double kPull = 0.03;
+// A start this close to the reference everywhere on the grid is taken as it is.
+constexpr double kCloseEnoughDb = 0.002;
 // A design that follows its reference this closely on its own gets no shelf beside it.
 constexpr double kShelfWorthDb = 0.02;
 
@@ -120,7 +122,9 @@ class ChainFit {
     Residuals residual;
     double cost = Cost(x, residual);
     double lambda = 1e-3;
-    for (int step = 0; step < kMaxSteps && cost > 1e-12 && lambda < 1e8; ++step) {
+    // Designs far below the top of the band need no more than the matched frequency.
+    const bool closeEnough = GridWorstDb(residual) <= kCloseEnoughDb;
+    for (int step = 0; !closeEnough && step < kMaxSteps && cost > 1e-12 && lambda < 1e8; ++step) {
       double jacobian[kResiduals][kMaxUnknowns];
       Jacobian(x, residual, jacobian);
       double trial[kMaxUnknowns];
@@ -139,12 +143,17 @@ class ChainFit {
         lambda *= 10.0;
       }
     }
-    worstDb = 0.0;
-    for (int i = 0; i < kGridPoints; ++i) worstDb = std::max(worstDb, std::fabs(residual[i]));
+    worstDb = GridWorstDb(residual);
     return ParamsOf(x);
   }
 
  private:
+  static double GridWorstDb(const Residuals& residual) {
+    double worst = 0.0;
+    for (int i = 0; i < kGridPoints; ++i) worst = std::max(worst, std::fabs(residual[i]));
+    return worst;
+  }
+
   double ToUnknown(FilterParamKind kind, double value) const {
     switch (ScaleOf(kind)) {
       case Scale::kFrequency:
@@ -256,36 +265,12 @@ double MatchedFrequency(double hz, double fromRate, double toRate) {
   return toRate / std::numbers::pi * std::atan(std::tan(std::numbers::pi * hz / fromRate) * fromRate / toRate);
 }
 
-template <class D>
-MatchedWithShelf MatchRateWithShelf(const FilterParams& reference, double toRate, double topHz) {
-  MatchedWithShelf result;
-  result.design = MatchRate<D>(reference, toRate, topHz);
-  const double fromRate = reference[0];
-  const double top = std::min({topHz, kHighestGridFraction * fromRate, kHighestGridFraction * toRate});
-  if (toRate == fromRate || !(top >= 2.0 * kLowestMatchedHz)) return result;
-  ChainFit alone(&D::Design, reference, toRate, top);
-  if (!alone.TargetUsable()) return result;
-  FilterParams start = reference;
-  start[0] = toRate;
-  start[1] = MatchedFrequency(reference[1], fromRate, toRate);
-  alone.Add(PartOf<D>(start));
-  alone.Solve();
-  if (alone.WorstDb() <= kShelfWorthDb) return result;
-  // The shelf starts above the grid, gently; it takes up the rise that the bilinear transform gave
-  // the reference towards the top of the band and that a design at this rate cannot make alone.
-  ChainFit paired(&D::Design, reference, toRate, top);
-  paired.Add(PartOf<D>(start));
-  paired.Add(PartOf<RBJ::Design::HighShelf>({toRate, std::min(1.25 * top, kHighestGridFraction * toRate), 1.0, 1.0}));
-  const std::array<FilterParams, kMaxParts> both = paired.Solve();
-  if (paired.WorstDb() >= alone.WorstDb()) return result;
-  result.design = both[0];
-  result.shelf = both[1];
-  result.shelfNeeded = true;
-  return result;
-}
+namespace {
 
+// MatchRate's fit; worstDb gets the largest difference left on the grid (0 where nothing was fitted).
 template <class D>
-FilterParams MatchRate(const FilterParams& reference, double toRate, double topHz) {
+FilterParams FitAlone(const FilterParams& reference, double toRate, double topHz, double& worstDb) {
+  worstDb = 0.0;
   const double fromRate = reference[0];
   if (toRate == fromRate) return reference;
   FilterParams start = reference;
@@ -296,7 +281,40 @@ FilterParams MatchRate(const FilterParams& reference, double toRate, double topH
   ChainFit fit(&D::Design, reference, toRate, top);
   if (!fit.TargetUsable()) return start;
   fit.Add(PartOf<D>(start));
-  return fit.Solve()[0];
+  const FilterParams fitted = fit.Solve()[0];
+  worstDb = fit.WorstDb();
+  return fitted;
+}
+
+}  // namespace
+
+template <class D>
+FilterParams MatchRate(const FilterParams& reference, double toRate, double topHz) {
+  double worstDb = 0.0;
+  return FitAlone<D>(reference, toRate, topHz, worstDb);
+}
+
+template <class D>
+MatchedWithShelf MatchRateWithShelf(const FilterParams& reference, double toRate, double topHz) {
+  MatchedWithShelf result;
+  double aloneDb = 0.0;
+  result.design = FitAlone<D>(reference, toRate, topHz, aloneDb);
+  if (aloneDb <= kShelfWorthDb) return result;
+  // The shelf starts above the grid, gently; it takes up the rise that the bilinear transform gave
+  // the reference towards the top of the band and that a design at this rate cannot make alone.
+  const double top = std::min({topHz, kHighestGridFraction * reference[0], kHighestGridFraction * toRate});
+  FilterParams start = reference;
+  start[0] = toRate;
+  start[1] = MatchedFrequency(reference[1], reference[0], toRate);
+  ChainFit paired(&D::Design, reference, toRate, top);
+  paired.Add(PartOf<D>(start));
+  paired.Add(PartOf<RBJ::Design::HighShelf>({toRate, std::min(1.25 * top, kHighestGridFraction * toRate), 1.0, 1.0}));
+  const std::array<FilterParams, kMaxParts> both = paired.Solve();
+  if (paired.WorstDb() >= aloneDb) return result;
+  result.design = both[0];
+  result.shelf = both[1];
+  result.shelfNeeded = true;
+  return result;
 }
 
 template FilterParams MatchRate<RBJ::Design::LowPass>(const FilterParams&, double, double);
