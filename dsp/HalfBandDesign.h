@@ -8,11 +8,11 @@ namespace Dsp {
 // A half-band low-pass as two allpass branches of first-order sections in z⁻²:
 //   H(z) = (A0(z²) + z⁻¹ A1(z²)) / 2,  each section (c + z⁻²) / (1 + c z⁻²).
 // Its response is 1/2 (-3 dB) at a quarter of its rate, and what it passes below the passband edge
-// it stops as far above the quarter; the ripple in the passband is the square of that in the
+// it stops as far above the quarter; the ripple in the passband is about the square of that in the
 // stopband, so it is flat for any practical purpose. Running the branches at half the rate makes
 // it a factor-of-two upsampler (each branch gives one output) or downsampler (each branch takes
-// one input). The allpass sections are minimum phase with respect to latency: no look-ahead, a
-// group delay of about one sample of the lower rate per three sections.
+// one input). Being recursive it needs no look-ahead: its delay is its phase, about one and a half
+// samples of the lower rate at low frequencies for six coefficients (GroupDelayAt).
 struct HalfBandDesign {
   static constexpr int kMaxCoefficients = 8;
 

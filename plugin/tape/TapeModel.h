@@ -45,8 +45,10 @@ class TapeModel {
 
   // How the curves run (see TapeQuality); under the plug-in lock, allocates nothing. A new quality
   // redesigns the de-emphasis and the voicing for the rate they then run at and clears their
-  // histories and the resampling's, as a change of deck clears the voicing. "Standard", the
-  // construction's, is the model's output bit for bit as it always was.
+  // histories and the resampling's, as a change of deck clears the voicing. The first time a
+  // quality runs at a rate its de-emphasis is fitted (tens of microseconds), and its voicing too
+  // unless SetSampleRate prepared it. "Standard", the construction's, is the model's output bit for
+  // bit as it always was.
   void SetQuality(TapeQuality newQuality);
   TapeQuality Quality() const { return quality; }
 
@@ -66,7 +68,6 @@ class TapeModel {
   Dsp::MathPath MathPath() const { return mathPath; }
 
   int sampleRate = 44100;
-  TapeQuality quality = TapeQuality::kStandard;
   double inputGain = 1.0;
   double outputGain = 1.0;
   double biasDb = 0.0;
@@ -149,6 +150,7 @@ class TapeModel {
   int VoicingRate(TapeQuality q) const;
   static constexpr int kHighestRate = 768000;
 
+  TapeQuality quality = TapeQuality::kStandard;
   Dsp::MathPath mathPath = Dsp::MathPath::kExact;
   const Dsp::SaturationMath* math = nullptr;
   const PieceTable* pieces = nullptr;
