@@ -34,13 +34,13 @@ class FaultyPlug final : public IPlugAAX {
 
   // Audio thread.
   void ProcessBlock(double** inputs, double** outputs, int frames) override {
-    const bool fault = Param(kFault)->value >= 0.5;
+    const bool fault = Param(kFault)->Value() >= 0.5;
     for (int c = 0; c < 2; ++c) {
       for (int i = 0; i < frames; ++i) {
         outputs[c][i] = fault && i % 100 == 99 ? std::numeric_limits<double>::quiet_NaN() : inputs[c][i];
       }
     }
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(Param(kDelay)->value));
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(Param(kDelay)->Value()));
   }
 };
 
