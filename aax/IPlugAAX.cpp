@@ -201,18 +201,47 @@ void IPlugAAX::ResizeEditor(int width, int height) {
 
 // ---- State chunks
 
+namespace {
+
+std::int32_t ReadLittleEndian32(const char* data) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(data[i]);
+  return static_cast<std::int32_t>(value);
+}
+
+void WriteLittleEndian32(char* data, std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) data[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+AAX_Result IPlugAAX::GetNumberOfChunks(std::int32_t* count) {
+  if (!count) return kAAX_ErrorNullObject;
+  *count = HasQualityChunk() ? 2 : 1;
+  return kAAX_Success;
+}
+
 AAX_Result IPlugAAX::ChunkIdAt(std::int32_t index, AAX_CTypeID* id) {
   if (!id) return kAAX_ErrorNullObject;
-  if (index != 0) {
-    *id = 0;
-    return kAAX_ErrorInvalidChunkIndex;
+  if (index == 0) {
+    *id = UniqueId();
+    return kAAX_Success;
   }
-  *id = UniqueId();
-  return kAAX_Success;
+  if (index == 1 && HasQualityChunk()) {
+    *id = kAAX_QualityChunkId;
+    return kAAX_Success;
+  }
+  *id = 0;
+  return kAAX_ErrorInvalidChunkIndex;
 }
 
 AAX_Result IPlugAAX::ChunkSize(AAX_CTypeID id, std::uint32_t* size) {
   if (!size) return kAAX_ErrorNullObject;
+  if (IsQualityChunk(id)) {
+    *size = kAAX_QualityChunkBytes;
+    return kAAX_Success;
+  }
   if (id != UniqueId()) {
     *size = 0;
     return kAAX_ErrorInvalidChunkId;
@@ -223,6 +252,11 @@ AAX_Result IPlugAAX::ChunkSize(AAX_CTypeID id, std::uint32_t* size) {
 }
 
 AAX_Result IPlugAAX::ReadChunk(AAX_CTypeID id, AAX_SPlugInChunk* record) {
+  if (record && IsQualityChunk(id)) {
+    record->size = kAAX_QualityChunkBytes;
+    WriteLittleEndian32(record->data, Quality());
+    return kAAX_Success;
+  }
   if (id != UniqueId() || !record) return kAAX_ErrorInvalidChunkId;
   StateChunk chunk;
   if (!SerializeParams(chunk)) return kAAX_ErrorInvalidChunkId;
@@ -232,6 +266,14 @@ AAX_Result IPlugAAX::ReadChunk(AAX_CTypeID id, AAX_SPlugInChunk* record) {
 }
 
 AAX_Result IPlugAAX::WriteChunk(AAX_CTypeID id, const AAX_SPlugInChunk* record) {
+  if (record && IsQualityChunk(id)) {
+    // Anything but one known quality is refused and changes nothing.
+    if (record->size != kAAX_QualityChunkBytes || !SetQuality(ReadLittleEndian32(record->data))) {
+      return kAAX_ErrorInvalidArgument;
+    }
+    changeCount.fetch_add(1);
+    return kAAX_Success;
+  }
   if (id != UniqueId() || !record) return kAAX_ErrorInvalidChunkId;
   StateChunk chunk;
   chunk.Assign(reinterpret_cast<const std::uint8_t*>(record->data), std::max(record->size, 0));
@@ -247,6 +289,10 @@ AAX_Result IPlugAAX::WriteChunk(AAX_CTypeID id, const AAX_SPlugInChunk* record) 
 
 AAX_Result IPlugAAX::CompareChunk(const AAX_SPlugInChunk* record, bool* isEqual) {
   if (!record || !isEqual) return kAAX_ErrorNullObject;
+  if (IsQualityChunk(record->chunkId)) {
+    *isEqual = record->size == kAAX_QualityChunkBytes && ReadLittleEndian32(record->data) == Quality();
+    return kAAX_Success;
+  }
   if (record->chunkId != UniqueId()) {
     *isEqual = true;
     return kAAX_Success;

@@ -7,6 +7,7 @@
 #include "aax/AAX_CIPlugParameters.h"
 #include "aax/AAX_VTransport.h"
 #include "aax/AAX_VViewContainer.h"
+#include "aax/interface/AAX_QualityChunk.h"
 #include "core/IPlugBase.h"
 
 class AAX_IParameter;
@@ -30,7 +31,11 @@ class IPlugAAX : public IPlugBase, public AAX_CIPlugParameters {
   // Host automation or user-interface thread; takes the plug-in lock for the plug-in side.
   AAX_Result ApplyHostValue(AAX_CParamID id, double normalized, std::int32_t source) override;
 
-  // Host threads: the state chunk under the plug-in's unique ID.
+  // Host threads: the state chunk under the plug-in's unique ID and, for a plug-in with more than one
+  // processing quality, a second chunk holding only the quality (AAX_QualityChunk.h). Hosts keep it
+  // with their session beside the state; `spoolex render --quality` writes it. The state chunk never
+  // holds the quality.
+  AAX_Result GetNumberOfChunks(std::int32_t* count) override;
   AAX_Result ChunkIdAt(std::int32_t index, AAX_CTypeID* id) override;
   AAX_Result ChunkSize(AAX_CTypeID id, std::uint32_t* size) override;
   AAX_Result ReadChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk) override;
@@ -73,6 +78,8 @@ class IPlugAAX : public IPlugBase, public AAX_CIPlugParameters {
   // Set request for a plug-in parameter; unknown indices are ignored.
   void RequestHostValue(int index, double normalized);
   void ReadHostSampleRate();
+  bool HasQualityChunk() const { return QualityCount() > 1; }
+  bool IsQualityChunk(AAX_CTypeID id) const { return HasQualityChunk() && id == kAAX_QualityChunkId; }
 
   AAX_VTransport transport;
   const AAX_VViewContainer* editorContainer = nullptr;

@@ -23,7 +23,8 @@ constexpr const char* kHelp =
     "\n"
     "Makes a short demo mix (drums, bass and chords, synthesised), renders it through\n"
     "several tape decks and settings, draws the editor and plots of the decks' frequency\n"
-    "response and of the saturation, all into DIR (default ./spoolex-demo).\n";
+    "response (at 48, 44.1 and 96 kHz), of the saturation and of each quality's aliasing,\n"
+    "all into DIR (default ./spoolex-demo).\n";
 
 constexpr int kDemoSampleRate = 48000;
 constexpr int kDemoFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
@@ -122,6 +123,12 @@ int RunDemoCommand(const std::vector<std::string>& arguments) {
   const std::filesystem::path saturation = folder / "saturation.png";
   WriteSaturationPlot(session, saturation.string());
   report.Wrote(saturation, "output level and distortion against input level at 1 kHz");
+  const std::filesystem::path rates = folder / "deck-rates.png";
+  WriteDeckRatesPlot(session, rates.string());
+  report.Wrote(rates, "the decks at 44.1 and 96 kHz: the same response");
+  const std::filesystem::path aliasing = folder / "aliasing.png";
+  WriteAliasingPlot(session, aliasing.string());
+  report.Wrote(aliasing, "aliases of a driven sine for each quality");
 
   report.Say("");
   report.Say("Listen with any audio player, e.g.  aplay " + mixPath.string() + "  then  aplay " +

@@ -7,19 +7,12 @@
 #include "app/LinePlot.h"
 #include "app/ModuleMeasurements.h"
 #include "app/ModuleSession.h"
-#include "app/ParameterCatalog.h"
-#include "host/PluginInstance.h"
+#include "app/SoundMeasurements.h"
 
 namespace {
 
 constexpr double kSampleRate = 48000.0;
 constexpr int kPlotWidth = 1000;
-
-std::vector<std::string> DeckNames(const ModuleSession& session) {
-  const std::unique_ptr<PluginInstance> instance = session.NewInstance(1, kSampleRate);
-  const ParameterCatalog catalog(*instance);
-  return catalog.Find("Deck type").valueTexts;
-}
 
 void WritePlot(const std::string& path, int panelHeight, const std::vector<PlotPanel>& panels) {
   if (!WritePlotPng(path, kPlotWidth, panelHeight, panels)) throw CommandError("cannot write " + path);
@@ -86,4 +79,49 @@ void WriteSaturationPlot(const ModuleSession& session, const std::string& path) 
   }
   level.series.push_back({"unity (output = input)", {-30.0, 12.0}, {-30.0, 12.0}, true});
   WritePlot(path, 480, {level, distortion});
+}
+
+void WriteAliasingPlot(const ModuleSession& session, const std::string& path) {
+  const std::vector<double> frequencies = AliasTestFrequencies();
+  PlotPanel panel;
+  panel.title = "Spoolex qualities: strongest alias against input frequency (-6 dBFS sine, Input level +12 dB, 44.1 kHz)";
+  panel.x = {"input frequency (Hz)", 1000.0, 20000.0, false, 1000.0, {}, &FormatHertz};
+  panel.y = {"strongest alias (dB below the tone)", -140.0, 0.0, false, 20.0, {}, &FormatNumber};
+  panel.legendBottomRight = true;
+  const char* labels[] = {"Standard", "High", "Best"};
+  for (int quality = 0; quality < 3; ++quality) {
+    PlotSeries series{labels[quality], {}, {}};
+    for (const AliasPoint& point : MeasureAliasing(session, quality, frequencies)) {
+      series.x.push_back(point.toneHz);
+      series.y.push_back(std::max(point.worstAliasDb, -140.0));
+    }
+    panel.series.push_back(series);
+  }
+  panel.series.push_back({"High's goal at 9 kHz (-40 dB)", {1000.0, 20000.0}, {-40.0, -40.0}, true});
+  panel.series.push_back({"Best's goal at 9 kHz (-60 dB)", {1000.0, 20000.0}, {-60.0, -60.0}, true});
+  WritePlot(path, 560, {panel});
+}
+
+void WriteDeckRatesPlot(const ModuleSession& session, const std::string& path) {
+  const std::vector<double> frequencies = LogFrequencies(20.0, 20000.0, 120);
+  const std::vector<std::string> decks = DeckNames(session);
+  PlotPanel panel;
+  panel.title = "Spoolex decks at 44.1 kHz (solid) and 96 kHz (dashed): small-signal response (-60 dBFS, hiss off)";
+  panel.legendBottomRight = true;
+  panel.x = {"frequency (Hz)", 20.0, 20000.0, true, 0.0, {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000}, &FormatHertz};
+  double lowest = 0.0;
+  double highest = 0.0;
+  const double rates[] = {44100.0, 96000.0};
+  for (int r = 0; r < 2; ++r) {
+    const std::vector<std::vector<double>> responses = MeasureDeckResponses(session, frequencies, rates[r]);
+    for (std::size_t d = 0; d < decks.size(); ++d) {
+      lowest = std::min(lowest, *std::min_element(responses[d].begin(), responses[d].end()));
+      highest = std::max(highest, *std::max_element(responses[d].begin(), responses[d].end()));
+      panel.series.push_back({r == 0 ? decks[d] : "", frequencies, responses[d], r == 1});
+    }
+  }
+  const double step = 3.0;
+  panel.y = {"magnitude (dB)", std::max(-36.0, std::floor(lowest / step) * step - step),
+             std::ceil(highest / step) * step + step, false, step, {}, &FormatNumber};
+  WritePlot(path, 620, {panel});
 }

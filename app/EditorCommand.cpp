@@ -29,6 +29,7 @@ constexpr const char* kHelp =
     "options:\n"
     "  -p, --param NAME=VALUE  set a parameter first, as in spoolex render\n"
     "  --state FILE            start from a saved state\n"
+    "  --quality NAME          standard, high or best, as in spoolex render\n"
     "  --module PATH           the Spoolex.aaxplugin to load\n";
 
 constexpr int kEventWaitMs = 15;

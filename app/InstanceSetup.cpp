@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "aax/interface/AAX_QualityChunk.h"
 #include "app/CommandError.h"
 #include "app/CommandLine.h"
 #include "app/FileDescriptor.h"
@@ -25,7 +27,26 @@ std::int32_t CountField(const std::vector<std::uint8_t>& bytes) {
   return count;
 }
 
+// The quality through the module's quality chunk.
+void ApplyQuality(PluginInstance& instance, int quality) {
+  const auto bits = static_cast<std::uint32_t>(quality);
+  const std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                                           static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+  const AAX_Result result = instance.RestoreChunk(ChunkRecord::WithData(kAAX_QualityChunkId, bytes));
+  if (result == kAAX_ErrorInvalidChunkId) throw CommandError("this module has no quality setting");
+  if (result != 0) throw CommandError(std::string("the module refused the quality ") + kQualityNames[quality]);
+}
+
 }  // namespace
+
+int QualityIndexOf(const std::string& name) {
+  std::string lower;
+  for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (int q = 0; q < static_cast<int>(std::size(kQualityNames)); ++q) {
+    if (lower == kQualityNames[q]) return q;
+  }
+  throw CommandError("unknown quality \"" + name + "\": use standard, high or best");
+}
 
 std::vector<std::uint8_t> SaveState(const PluginInstance& instance) {
   AAX_Result result = 0;
@@ -117,6 +138,7 @@ void ApplySettings(PluginInstance& instance, const InstanceSettings& settings) {
       throw CommandError("the module refused the state in " + settings.stateFile);
     }
   }
+  if (settings.quality >= 0) ApplyQuality(instance, settings.quality);
   if (edits.empty()) return;
   const HostEditorAccess editor(instance);
   if (!editor.Available()) throw CommandError("this module offers no editor access for parameter edits");
@@ -133,6 +155,8 @@ bool TakeSettingsOption(CommandLine& line, const std::string& argument, Instance
     settings.edits.push_back(line.ValueOf(argument));
   } else if (argument == "--state") {
     settings.stateFile = line.ValueOf(argument);
+  } else if (argument == "--quality") {
+    settings.quality = QualityIndexOf(line.ValueOf(argument));
   } else {
     return false;
   }

@@ -10,11 +10,18 @@ class CommandLine;
 class PluginInstance;
 
 // Settings put into an instance before it renders, in the order the command
-// line gives them: first a saved state, then each NAME=VALUE edit.
+// line gives them: first a saved state, then each NAME=VALUE edit; the
+// processing quality beside them (it is not part of the state).
 struct InstanceSettings {
   std::string stateFile;              // empty: none
   std::vector<std::string> edits;     // NAME=VALUE
+  int quality = -1;                   // index into kQualityNames; -1: the instance's own
 };
+
+// The processing qualities as --quality names them, in the module's order.
+inline constexpr const char* kQualityNames[] = {"standard", "high", "best"};
+// The index of a quality's name (any case); throws CommandError for another name.
+int QualityIndexOf(const std::string& name);
 
 // Checks every setting before anything changes (so a typing mistake is
 // reported before any work), then restores the state through the chunk call
@@ -22,7 +29,8 @@ struct InstanceSettings {
 // Main thread.
 void ApplySettings(PluginInstance& instance, const InstanceSettings& settings);
 
-// Takes -p/--param NAME=VALUE and --state FILE into settings; false when argument is neither.
+// Takes -p/--param NAME=VALUE, --state FILE and --quality NAME into settings;
+// false when argument is none of them.
 bool TakeSettingsOption(CommandLine& line, const std::string& argument, InstanceSettings& settings);
 
 // The instance's state chunk data, as --save-state writes it.

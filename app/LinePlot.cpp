@@ -117,7 +117,9 @@ void DrawLegend(cairo_t* cr, const PlotPanel& panel, double left, double top, do
   }
   const double rowHeight = 17.0;
   const double boxWidth = widest + 44.0;
-  const double boxHeight = rowHeight * static_cast<double>(panel.series.size()) + 8.0;
+  const auto rows = std::count_if(panel.series.begin(), panel.series.end(),
+                                  [](const PlotSeries& series) { return !series.label.empty(); });
+  const double boxHeight = rowHeight * static_cast<double>(rows) + 8.0;
   if (panel.legendBottomRight) {
     left += width - boxWidth - 20.0;
     top += height - boxHeight - 20.0;
@@ -125,9 +127,11 @@ void DrawLegend(cairo_t* cr, const PlotPanel& panel, double left, double top, do
   cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.85);
   cairo_rectangle(cr, left + 10.0, top + 10.0, boxWidth, boxHeight);
   cairo_fill(cr);
+  int row = 0;
   for (std::size_t s = 0; s < panel.series.size(); ++s) {
+    if (panel.series[s].label.empty()) continue;  // drawn, but not in the legend
     const Rgb colour = kPalette[s % std::size(kPalette)];
-    const double y = top + 22.0 + rowHeight * static_cast<double>(s);
+    const double y = top + 22.0 + rowHeight * static_cast<double>(row++);
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     cairo_set_line_width(cr, 2.0);
     cairo_move_to(cr, left + 16.0, y);

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// One labelled curve.
+// One curve; one without a label stays out of the legend. Curves take the palette's colours in
+// turn, so the ninth has the first one's colour.
 struct PlotSeries {
   std::string label;
   std::vector<double> x;

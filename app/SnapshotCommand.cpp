@@ -26,6 +26,7 @@ constexpr const char* kHelp =
     "options:\n"
     "  -p, --param NAME=VALUE  set a parameter first, as in spoolex render\n"
     "  --state FILE            start from a saved state\n"
+    "  --quality NAME          standard, high or best, as in spoolex render\n"
     "  --after IN              render the audio file IN first, so the meters show its end\n"
     "  --block N               frames per render call for --after (default 512)\n"
     "  --module PATH           the Spoolex.aaxplugin to load\n";

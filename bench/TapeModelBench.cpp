@@ -8,9 +8,11 @@
 // (a memcpy of 16 bytes per frame, included in the time).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "bench/FrameCounters.h"
@@ -49,6 +51,18 @@ void Report(benchmark::State& state, int frames) {
   SetFrameCounters(state, processed, kRate);
 }
 
+// The benchmark loop: refill the block, process it, and the counters.
+void ProcessBlocks(benchmark::State& state, Bench& b) {
+  double* channels[2] = {b.left.data(), b.right.data()};
+  for (auto _ : state) {
+    b.Refill();
+    b.model.Process(channels, b.frames);
+    benchmark::DoNotOptimize(b.left.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state, b.frames);
+}
+
 void BM_TapeModelProcess(benchmark::State& state) {
   const auto path = static_cast<Dsp::MathPath>(state.range(2));
   if (!Dsp::SaturationMath::Supported(path)) {
@@ -58,14 +72,7 @@ void BM_TapeModelProcess(benchmark::State& state) {
   state.SetLabel(Dsp::SaturationMath::Name(path));
   Bench b(static_cast<int>(state.range(0)), state.range(1) / 100.0);
   b.model.SetMathPath(path);
-  double* channels[2] = {b.left.data(), b.right.data()};
-  for (auto _ : state) {
-    b.Refill();
-    b.model.Process(channels, b.frames);
-    benchmark::DoNotOptimize(b.left.data());
-    benchmark::ClobberMemory();
-  }
-  Report(state, b.frames);
+  ProcessBlocks(state, b);
 }
 
 void BM_TapeModelStageByStage(benchmark::State& state) {
@@ -96,10 +103,66 @@ void BM_CLibrarySaturationCalls(benchmark::State& state) {
   Report(state, b.frames);
 }
 
+// Each quality on each path: ns per stereo frame, and in one run the three qualities interleaved
+// block by block with the cost of High and Best against Standard (high_x, best_x), so that the
+// machine's load weighs on all three alike. The source drives the saturation as in the other
+// benchmarks (tones near -6 dBFS, hiss on, deck 3).
+bool TakePath(benchmark::State& state, Dsp::MathPath path, const std::string& label) {
+  if (!Dsp::SaturationMath::Supported(path)) {
+    state.SkipWithError("this processor does not run that path");
+    return false;
+  }
+  state.SetLabel(label + Dsp::SaturationMath::Name(path));
+  return true;
+}
+
+void BM_TapeModelQuality(benchmark::State& state) {
+  const auto quality = static_cast<TapeQuality>(state.range(1));
+  const auto path = static_cast<Dsp::MathPath>(state.range(2));
+  if (!TakePath(state, path, std::string(kTapeQualityNames[QualityIndex(quality)]) + ", ")) return;
+  Bench b(static_cast<int>(state.range(0)), 1.0);
+  b.model.SetMathPath(path);
+  b.model.SetQuality(quality);
+  ProcessBlocks(state, b);
+}
+
+void BM_QualityCostAgainstStandard(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  const auto path = static_cast<Dsp::MathPath>(state.range(1));
+  if (!TakePath(state, path, "")) return;
+  Bench benches[3] = {Bench(frames, 1.0), Bench(frames, 1.0), Bench(frames, 1.0)};
+  double seconds[3] = {0.0, 0.0, 0.0};
+  for (int q = 0; q < 3; ++q) {
+    benches[q].model.SetMathPath(path);
+    benches[q].model.SetQuality(static_cast<TapeQuality>(q));
+  }
+  for (auto _ : state) {
+    for (int q = 0; q < 3; ++q) {
+      Bench& b = benches[q];
+      double* channels[2] = {b.left.data(), b.right.data()};
+      const auto start = std::chrono::steady_clock::now();
+      b.Refill();
+      b.model.Process(channels, b.frames);
+      benchmark::DoNotOptimize(b.left.data());
+      benchmark::ClobberMemory();
+      seconds[q] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  const double blocks = static_cast<double>(state.iterations());
+  state.counters["standard_ns"] = seconds[0] / blocks / frames * 1e9;
+  state.counters["high_ns"] = seconds[1] / blocks / frames * 1e9;
+  state.counters["best_ns"] = seconds[2] / blocks / frames * 1e9;
+  state.counters["high_x"] = seconds[1] / seconds[0];
+  state.counters["best_x"] = seconds[2] / seconds[0];
+}
+
 // Arguments: frames per block, source level in percent (100: tones near -6 dBFS, 0: silence), and
-// for Process the path (0 exact, 1 baseline, 2 avx2, 3 avx512).
+// for Process the path (0 exact, 1 baseline, 2 avx2, 3 avx512); for the qualities frames per block,
+// the quality (0 Standard, 1 High, 2 Best) and the path; for the comparison frames and the path.
 BENCHMARK(BM_TapeModelProcess)->ArgsProduct({{32, 512, 4096}, {100, 0}, {0, 1, 2, 3}});
 BENCHMARK(BM_TapeModelStageByStage)->ArgsProduct({{32, 512, 4096}, {100, 0}});
 BENCHMARK(BM_CLibrarySaturationCalls)->ArgsProduct({{512}, {100, 0}});
+BENCHMARK(BM_TapeModelQuality)->ArgsProduct({{512}, {0, 1, 2}, {0, 1, 2, 3}});
+BENCHMARK(BM_QualityCostAgainstStandard)->ArgsProduct({{512}, {0, 1, 2, 3}})->UseRealTime();
 
 }  // namespace

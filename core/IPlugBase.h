@@ -87,6 +87,16 @@ class IPlugBase {
   // error; an adapter whose host keeps a log sends it there instead.
   virtual void ReportToUser(const char* message);
 
+  // Processing quality: a setting of an instance beside its parameters, never automated and never
+  // in the state chunk, so stored states keep their meaning; each format gives hosts a way of its
+  // own to set it and keep it with their session. Index 0 is the default. A plug-in with a single
+  // quality keeps these. SetQuality: any thread, under the plug-in lock; false (nothing changes)
+  // for an index outside 0..QualityCount() - 1.
+  virtual int QualityCount() const { return 1; }
+  virtual const char* QualityName(int index) const { return index == 0 ? "Standard" : nullptr; }
+  virtual int Quality() const { return 0; }
+  virtual bool SetQuality(int index) { return index == 0; }
+
   IPlugParam* Param(int index);
   const IPlugParam* Param(int index) const;
   int ParamCount() const { return static_cast<int>(params.size()); }

@@ -48,7 +48,7 @@ IPlugLV2::IPlugLV2(const InstanceInfo& info, int paramCount, const char* channel
     : IPlugBase(paramCount, channelConfig, presetCount, effectName, productName, manufacturerName,
                 version, uniqueId, manufacturerId, latency, doesMidi, kLv2ApiId),
       layout{static_cast<std::uint32_t>(paramCount), static_cast<std::uint32_t>(std::max(info.meterCount, 0)),
-             static_cast<std::uint32_t>(std::clamp(info.channels, 1, 2))},
+             static_cast<std::uint32_t>(std::clamp(info.channels, 1, 2)), info.qualityCount > 1},
       urids(info.urids),
       readMeters(info.readMeters),
       log(info.log),
@@ -58,6 +58,7 @@ IPlugLV2::IPlugLV2(const InstanceInfo& info, int paramCount, const char* channel
   ports.meters.assign(layout.meters, nullptr);
   // NaN differs from every value: the first run applies every connected port.
   lastParamPort.assign(layout.params, std::numeric_limits<float>::quiet_NaN());
+  lastQualityPort = std::numeric_limits<float>::quiet_NaN();
   meterValues.assign(layout.meters, 0.0);
   const int blockFrames = ClampedBlockFrames(info.maxBlockFrames);
   for (auto& channel : dry) channel.assign(static_cast<std::size_t>(blockFrames), 0.0);
@@ -87,6 +88,7 @@ void IPlugLV2::ConnectPort(std::uint32_t port, void* data) {
   }
   if (port == layout.Enabled()) ports.enabled = static_cast<const float*>(data);
   if (port == layout.Control()) ports.control = data;
+  if (layout.quality && port == layout.Quality()) ports.quality = static_cast<const float*>(data);
 }
 
 void IPlugLV2::Activate() {
@@ -108,6 +110,7 @@ bool IPlugLV2::AudioConnected() const {
 void IPlugLV2::Run(std::uint32_t frames) {
   std::lock_guard guard(PlugLock());
   ApplyParamPorts();
+  ApplyQualityPort();
   if (AudioConnected()) ApplyTransportEvents(frames);
   WriteOutputPorts();
 }
@@ -126,6 +129,16 @@ void IPlugLV2::ApplyParamPorts() {
     SetFromPort(*Param(static_cast<int>(i)), value);
     HandleParamChange(static_cast<int>(i), kChangeFromHost);
   }
+}
+
+// The quality port is applied when it changes, to the nearest quality; a value
+// that is not one (out of range, not finite) leaves the quality as it is.
+void IPlugLV2::ApplyQualityPort() {
+  if (!ports.quality) return;
+  const float value = *ports.quality;
+  if (value == lastQualityPort) return;
+  lastQualityPort = value;
+  if (std::isfinite(value)) SetQuality(static_cast<int>(std::lround(value)));
 }
 
 // Processes the run in spans between transport events, each event taking

@@ -27,12 +27,15 @@ struct InstanceInfo {
   LV2MeterReader readMeters = nullptr;
   const LV2_Log_Log* log = nullptr;               // the host's log, when it has one
   const LV2_Worker_Schedule* worker = nullptr;    // the host's worker, when it has one
+  int qualityCount = 1;        // more than 1: the plug-in has a quality port
 };
 
 // The plug-in base as an LV2 host sees it: ports instead of host parameters,
 // run() instead of a render callback, the state interface instead of chunk
 // calls. A parameter port's value is applied when it changes; the plug-in's
-// own changes reach the host through output ports.
+// own changes reach the host through output ports. A plug-in with several
+// processing qualities gets a quality port: not a parameter and not in the
+// state, it is a port hosts keep with their session like any other.
 class IPlugLV2 : public IPlugBase {
  public:
   // Frames processed at once; longer runs are split into pieces of this size.
@@ -86,11 +89,13 @@ class IPlugLV2 : public IPlugBase {
     std::vector<float*> meters;
     const float* enabled = nullptr;
     const void* control = nullptr;
+    const float* quality = nullptr;
     const float* audioIn[2] = {nullptr, nullptr};
     float* audioOut[2] = {nullptr, nullptr};
   };
 
   void ApplyParamPorts();
+  void ApplyQualityPort();
   void ApplyTransportEvents(std::uint32_t frames);
   void ReadPosition(const void* object);
   void ProcessSpan(std::uint32_t start, std::uint32_t frames);
@@ -107,6 +112,7 @@ class IPlugLV2 : public IPlugBase {
   const LV2_Log_Log* log;
   const LV2_Worker_Schedule* worker;
   std::vector<float> lastParamPort;
+  float lastQualityPort;
   std::vector<double> meterValues;
   // Dry input of a piece while the bypass fades, one buffer per channel.
   std::vector<double> dry[2];

@@ -73,6 +73,7 @@ LV2_Handle Instantiate(const LV2_Descriptor* /*descriptor*/, double sampleRate, 
     info.readMeters = ReadSpoolexMeters;
     info.log = static_cast<const LV2_Log_Log*>(FindFeature(features, LV2_LOG__log));
     info.worker = static_cast<const LV2_Worker_Schedule*>(FindFeature(features, LV2_WORKER__schedule));
+    info.qualityCount = kTapeQualityCount;
     instance->plug.reset(CreateInstance(info));
     if (!instance->plug) return nullptr;
     instance->plug->ResetState();

@@ -225,3 +225,19 @@ void Spoolex::SetMathPath(Dsp::MathPath path) {
   std::lock_guard guard(PlugLock());
   tape->SetMathPath(path);
 }
+
+const char* Spoolex::QualityName(int index) const {
+  return index >= 0 && index < kTapeQualityCount ? kTapeQualityNames[index] : nullptr;
+}
+
+int Spoolex::Quality() const {
+  std::lock_guard guard(PlugLock());
+  return QualityIndex(tape->Quality());
+}
+
+bool Spoolex::SetQuality(int index) {
+  if (index < 0 || index >= kTapeQualityCount) return false;
+  std::lock_guard guard(PlugLock());
+  tape->SetQuality(static_cast<TapeQuality>(index));
+  return true;
+}

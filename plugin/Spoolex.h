@@ -52,6 +52,13 @@ class Spoolex : public PluginFormatBase {
   // How the tape model computes erf and tanh (tests and benchmarks); takes the plug-in lock.
   void SetMathPath(Dsp::MathPath path);
 
+  // The tape model's qualities, "Standard", "High" and "Best" (see TapeQuality). Any thread; takes
+  // the plug-in lock; allocates nothing.
+  int QualityCount() const override { return kTapeQualityCount; }
+  const char* QualityName(int index) const override;
+  int Quality() const override;
+  bool SetQuality(int index) override;
+
  private:
   void PollGroup();
   void FollowTransport();

@@ -14,6 +14,7 @@
 #include "lv2/LV2Uris.h"
 #include "lv2/SpoolexLV2Meters.h"
 #include "plugin/SpoolexParams.h"
+#include "plugin/tape/TapeQuality.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ constexpr const char* kPrefixes =
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
+    "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
@@ -143,7 +145,7 @@ void WriteControlPort(std::ostream& out, bool input, std::uint32_t index, const 
 }
 
 void WritePorts(std::ostream& out, const Variant& variant) {
-  const LV2PortLayout layout{kNumParams, std::size(kSpoolexLV2Meters), variant.channels};
+  const LV2PortLayout layout{kNumParams, std::size(kSpoolexLV2Meters), variant.channels, true};
   out << "  lv2:port\n";
   for (const SpoolexParamSpec& spec : kSpoolexParams) {
     WriteControlPort(out, true, layout.Param(spec.index), SymbolOf(spec.name), spec.name);
@@ -166,6 +168,16 @@ void WritePorts(std::ostream& out, const Variant& variant) {
   out << "  [\n    a lv2:InputPort, atom:AtomPort ;\n    atom:bufferType atom:Sequence ;\n"
       << "    atom:supports time:Position ;\n    lv2:designation lv2:control ;\n"
       << "    lv2:index " << layout.Control() << " ;\n    lv2:symbol \"control\" ;\n    lv2:name \"Control\" ;\n  ] ,\n";
+  // The quality is no parameter: hosts keep it with the session but do not automate it. Its
+  // oversampling filters add no latency to report (their delay is their phase, see docs/sound.md).
+  WriteControlPort(out, true, layout.Quality(), "quality", "Quality");
+  out << "    lv2:default 0 ;\n    lv2:minimum 0 ;\n    lv2:maximum " << kTapeQualityCount - 1 << " ;\n"
+      << "    lv2:portProperty lv2:integer, lv2:enumeration, pprops:notAutomatic, pprops:expensive ;\n";
+  for (int q = 0; q < kTapeQualityCount; ++q) {
+    out << "    lv2:scalePoint [ rdfs:label " << Quoted(kTapeQualityNames[q]) << " ; rdf:value " << q << " ] ;\n";
+  }
+  out << "    rdfs:comment \"How the saturation and the soft clip run: Standard at the host's rate; High and Best "
+         "oversampled, so their harmonics above the band are filtered instead of folding back as aliases\" ;\n  ] ,\n";
   const bool stereo = variant.channels == 2;
   const char* sides[] = {stereo ? "left" : "center", "right"};
   const char* sideNames[] = {stereo ? "Left" : "Mono", "Right"};

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/RateMatchedDesign.h"
 #include "dsp/StereoCascade.h"
 #include "plugin/tape/HissGenerator.h"
-#include "plugin/tape/StereoMeters.h"
+#include "plugin/tape/TapeModelPiece.h"
+#include "plugin/tape/VoicingDesignCache.h"
 #include "plugin/tape/VuScale.h"
 
 namespace {
@@ -49,8 +51,12 @@ TapeModel::TapeModel() {
   hissLevel = std::exp(-8.7498233533772);
   noiseLeft = std::make_unique<double[]>(kMaxFrames);
   noiseRight = std::make_unique<double[]>(kMaxFrames);
-  // Usable at once; the plug-in's reset sets the same things for the host's rate.
-  SetSampleRate(sampleRate);
+  // Its run buffers stay untouched, and cost no memory, until a quality oversamples.
+  oversampler = std::make_unique_for_overwrite<TapeOversampler>();
+  oversampler->Reset();
+  // Usable at once; the plug-in's reset sets the same things for the host's rate (and prepares the
+  // other qualities' designs for it; 44100 Hz here is no host's choice yet).
+  ApplySampleRate(sampleRate);
   SetMathPath(Dsp::SaturationMath::Default());
 }
 
@@ -60,12 +66,30 @@ void TapeModel::UpdateShelves() {
   if (sampleRate < 1) return;
   const double rate = static_cast<double>(sampleRate);
   preEmphasis->AssignParams({rate, 2500, 9, 0.3, 0, 0, 0, 0});
-  deEmphasis->AssignParams({rate, 2500, -9, 0.3, 0, 0, 0, 0});
+  UpdateDeEmphasis();
   biasShelf->AssignParams({rate, 10000, biasDb, 0.7, 0, 0, 0, 0});
   hissShelf->AssignParams({rate, 300, 15, 0.3, 0, 0, 0, 0});
 }
 
-void TapeModel::SetSampleRate(int sr) {
+// The de-emphasis undoes the pre-emphasis for small signals. Oversampled, it runs at a multiple of
+// the pre-emphasis's rate, so it is fitted to the mirror image of the host-rate design (up to 0.45
+// of the host's rate) rather than designed afresh: once per rate and quality, when first needed (a
+// single fit, some tens of microseconds).
+void TapeModel::UpdateDeEmphasis() {
+  const Dsp::FilterParams hostRate = {static_cast<double>(sampleRate), 2500, -9, 0.3, 0, 0, 0, 0};
+  if (quality == TapeQuality::kStandard) {
+    deEmphasis->AssignParams(hostRate);
+    return;
+  }
+  MatchedDesign& matched = matchedDeEmphasis[static_cast<std::size_t>(QualityIndex(quality))];
+  if (matched.hostRate != sampleRate) {
+    matched.hostRate = sampleRate;
+    matched.params = Dsp::MatchRate<Dsp::RBJ::Design::HighShelf>(hostRate, VoicingRate(quality), 0.45 * sampleRate);
+  }
+  deEmphasis->AssignParams(matched.params);
+}
+
+void TapeModel::ApplySampleRate(int sr) {
   // Below 1 Hz the coefficients would be NaN or above 1 (meters growing without bound).
   if (sr < 1) return;
   sampleRate = sr;
@@ -81,7 +105,33 @@ void TapeModel::SetSampleRate(int sr) {
     f.riseCoeff = 0.0;
     f.fallCoeff = EnvelopeFollower::TimeConstantCoeff(sr * 0.6);
   }
+  voicing.SetDesignRate(VoicingRate(quality));
   UpdateShelves();
+}
+
+void TapeModel::SetSampleRate(int sr) {
+  if (sr < 1) return;
+  ApplySampleRate(sr);
+  if (sr != qualitiesPreparedRate) {
+    qualitiesPreparedRate = sr;
+    // Every quality's voicing designs now, so a later change of quality is plain designs too.
+    for (int q = 0; q < kTapeQualityCount; ++q) VoicingDesignCache::Prefetch(VoicingRate(static_cast<TapeQuality>(q)));
+  }
+}
+
+int TapeModel::VoicingRate(TapeQuality q) const {
+  // Hosts run at most 768 kHz; anything beyond keeps clear of the int's range.
+  return std::min(sampleRate, kHighestRate) * VoicingFactor(q);
+}
+
+void TapeModel::SetQuality(TapeQuality newQuality) {
+  if (newQuality == quality) return;
+  quality = newQuality;
+  voicing.SetDesignRate(VoicingRate(quality));
+  voicing.ClearHistories();
+  deEmphasis->ClearState();
+  UpdateDeEmphasis();
+  oversampler->Reset();
 }
 
 void TapeModel::MeasureVu(double* const* channels, int frames) {
@@ -132,12 +182,17 @@ void TapeModel::SetMathPath(Dsp::MathPath path) {
   pieces = family == Dsp::MathPath::kAvx512 ? &kAvx512Pieces
            : family == Dsp::MathPath::kAvx2 ? &kAvx2Pieces
                                              : &kTwoLanePieces;
+  oversampledPieces[0] = &OversampledPieces(family, TapeQuality::kHigh);
+  oversampledPieces[1] = &OversampledPieces(family, TapeQuality::kBest);
 }
 
 void TapeModel::Process(double* const* channels, int frames) {
   // The wavefronts' filling and draining does not pay for itself on short blocks; both sets of loops
-  // give the same bits.
-  const PieceTable& table = frames < kWideMinFrames ? kTwoLanePieces : *pieces;
+  // give the same bits, at every quality.
+  const bool wide = frames >= kWideMinFrames;
+  const PieceTable& table = quality == TapeQuality::kStandard ? (wide ? *pieces : kTwoLanePieces)
+                            : wide ? *oversampledPieces[QualityIndex(quality) - 1]
+                                   : OversampledPieces(Dsp::MathPath::kBaseline, quality);
   const PieceFn piece = table[static_cast<std::size_t>(voicing.ShelfMask() | (hissOn ? 8 : 0))];
   int done = 0;
   do {
@@ -146,98 +201,6 @@ void TapeModel::Process(double* const* channels, int frames) {
     done += count;
   } while (done < frames);
 }
-
-// What one piece works with: the gains, the filters and meters taken into registers and the hiss
-// generator's state, with the per-frame work both sets of loops share; HandBack returns everything
-// to the model.
-template <bool kHiss>
-struct TapeModel::Piece {
-  TapeModel& model;
-  double* const left;
-  double* const right;
-  const Double2 inGain;
-  const Double2 outGain;
-  const double noiseLevel;
-  StereoMeters meters;
-  Dsp::StereoBiquadRun pre;
-  Dsp::StereoBiquadRun bias;
-  Dsp::StereoBiquadRun de;
-  DeckVoicing::Run deck;
-  Dsp::StereoBiquadRun hiss;
-  std::uint32_t random;
-  double* const noiseL;
-  double* const noiseR;
-
-  Piece(TapeModel& m, double* l, double* r)
-      : model(m),
-        left(l),
-        right(r),
-        inGain{m.inputGain, m.inputGain},
-        outGain{m.outputGain, m.outputGain},
-        noiseLevel(m.hissLevel),
-        meters{{m.vuStage1[0], m.vuStage1[1]}, {m.vuStage2[0], m.vuStage2[1]}, {m.clipFollower[0], m.clipFollower[1]}},
-        pre(m.preEmphasis->StartRun()),
-        bias(m.biasShelf->StartRun()),
-        de(m.deEmphasis->StartRun()),
-        deck(m.voicing.StartRun()),
-        hiss(m.hissShelf->StartRun()),
-        random(kHiss ? HissGenerator::ThreadState() : 0u),
-        noiseL(m.noiseLeft.get()),
-        noiseR(m.noiseRight.get()) {}
-
-  // Input gain and meters of frame i (the result is also left in place), and the frame's hiss.
-  [[gnu::always_inline]] Double2 GainMetersHiss(int i) {
-    const Double2 x = Double2{left[i], right[i]} * inGain;
-    meters.Step(x);
-    left[i] = x[0];
-    right[i] = x[1];
-    if constexpr (kHiss) {
-      // Left and right take alternate draws, frame by frame.
-      const double drawnLeft = HissGenerator::Noise(HissGenerator::Draw(random));
-      const double drawnRight = HissGenerator::Noise(HissGenerator::Draw(random));
-      const Double2 noise = hiss.Step(Double2{noiseLevel * drawnLeft, noiseLevel * drawnRight});
-      noiseL[i] = noise[0];
-      noiseR[i] = noise[1];
-    }
-    return x;
-  }
-
-  [[gnu::always_inline]] void Saturate(const Dsp::SaturationMath& math, int start, int count) {
-    math.erf(left + start, count);
-    math.erf(right + start, count);
-  }
-
-  // The soft clip, trim, hiss and output gain of count frames from start.
-  [[gnu::always_inline]] void Finish(const Dsp::SaturationMath& math, int start, int count) {
-    math.tanh(left + start, count);
-    math.tanh(right + start, count);
-    for (int i = start; i < start + count; ++i) {
-      Double2 x = Double2{left[i], right[i]} * deck.trim;
-      if constexpr (kHiss) x = x + Double2{noiseL[i], noiseR[i]};
-      x = x * outGain;
-      left[i] = x[0];
-      right[i] = x[1];
-    }
-  }
-
-  void HandBack() {
-    meters.vu1.StoreInto(model.vuStage1[0], model.vuStage1[1]);
-    meters.vu2.StoreInto(model.vuStage2[0], model.vuStage2[1]);
-    meters.clip.StoreInto(model.clipFollower[0], model.clipFollower[1]);
-    model.vuLeft = VuScale::Position(meters.blockMax[0]);
-    model.vuRight = VuScale::Position(meters.blockMax[1]);
-    model.clipLeft = model.clipFollower[0].value;
-    model.clipRight = model.clipFollower[1].value;
-    model.preEmphasis->FinishRun(pre);
-    model.biasShelf->FinishRun(bias);
-    model.deEmphasis->FinishRun(de);
-    model.voicing.FinishRun(deck);
-    if constexpr (kHiss) {
-      model.hissShelf->FinishRun(hiss);
-      HissGenerator::SetThreadState(random);
-    }
-  }
-};
 
 // Every stage maps a sample (and its own history) to a sample, so the stages can be regrouped
 // without changing a bit, as long as each stage sees its samples in order and the hiss draws keep
@@ -277,21 +240,11 @@ template <bool kHiss, int kShelves>
   // would no longer live in registers.
   Dsp::StereoBiquadRun frontRuns[2] = {p.pre, p.bias};
   Dsp::StereoBiquadRun* const frontStages[2] = {&frontRuns[0], &frontRuns[1]};
-  constexpr int kBackStages = 3 + ((kShelves & DeckVoicing::kRunLowShelf) != 0) +
-                              ((kShelves & DeckVoicing::kRunBandShelf) != 0) +
-                              ((kShelves & DeckVoicing::kRunHighShelf) != 0);
+  constexpr int kBackStages = kBackStageCount<kShelves>;
   DeckVoicing::Run deck = p.deck;
   Dsp::StereoBiquadRun de = p.de;
   Dsp::StereoBiquadRun* backStages[kBackStages];
-  {
-    int s = 0;
-    backStages[s++] = &de;
-    backStages[s++] = &deck.highPass;
-    if constexpr ((kShelves & DeckVoicing::kRunLowShelf) != 0) backStages[s++] = &deck.lowShelf;
-    if constexpr ((kShelves & DeckVoicing::kRunBandShelf) != 0) backStages[s++] = &deck.bandShelf;
-    if constexpr ((kShelves & DeckVoicing::kRunHighShelf) != 0) backStages[s++] = &deck.highShelf;
-    backStages[s] = &deck.lowPass;
-  }
+  ListBackStages<kShelves>(backStages, de, deck);
   Dsp::StereoCascade<2> front(frontStages);
   Dsp::StereoCascade<kBackStages> back(backStages);
   for (int start = 0; start < frames; start += kRunFrames) {

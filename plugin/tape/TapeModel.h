@@ -9,6 +9,8 @@
 #include "plugin/tape/DeckVoicing.h"
 #include "plugin/tape/EnvelopeFollower.h"
 #include "plugin/tape/TapeFilters.h"
+#include "plugin/tape/TapeOversampler.h"
+#include "plugin/tape/TapeQuality.h"
 
 // The sound engine: input gain, metering, pre-emphasis, bias shelf, erf saturation, de-emphasis,
 // deck voicing, hiss and output gain, applied in place to two channels of double samples.
@@ -33,10 +35,22 @@ class TapeModel {
   void UpdateShelves();
 
   // The reset's part in the model, under the plug-in lock: sampleRate = sr, the six meter
-  // followers' rates and coefficients for sr, then UpdateShelves. Follower values and filter
-  // histories are kept; the voicing is not touched. Construction already did this for 44100. A rate
-  // below 1 is ignored.
+  // followers' rates and coefficients for sr, the voicing's rate, then UpdateShelves. Follower
+  // values and filter histories are kept. The first time the process meets a rate this costs the
+  // voicing's fits for every quality at it (a few milliseconds at most; see VoicingDesignCache), so
+  // a later change of deck or quality costs plain designs; the same rate again costs nothing.
+  // Construction already set things up for 44100, without the other qualities' fits. A rate below
+  // 1 is ignored. Allocates nothing.
   void SetSampleRate(int sr);
+
+  // How the curves run (see TapeQuality); under the plug-in lock, allocates nothing. A new quality
+  // redesigns the de-emphasis and the voicing for the rate they then run at and clears their
+  // histories and the resampling's, as a change of deck clears the voicing. The first time a
+  // quality runs at a rate its de-emphasis is fitted (tens of microseconds), and its voicing too
+  // unless SetSampleRate prepared it. "Standard", the construction's, is the model's output bit for
+  // bit as it always was.
+  void SetQuality(TapeQuality newQuality);
+  TapeQuality Quality() const { return quality; }
 
   // Stages of Process, each over a whole block, for callers that need one of them alone (audio
   // thread, under the plug-in lock). None allocates. MeasureVu and MeasureClip leave the samples as
@@ -73,6 +87,7 @@ class TapeModel {
   std::array<EnvelopeFollower, 2> vuStage1;  // left, right
   std::array<EnvelopeFollower, 2> vuStage2;
   std::array<EnvelopeFollower, 2> clipFollower;
+  std::unique_ptr<TapeOversampler> oversampler;
 
  private:
   // Frames filtered before each saturation call: long enough for the vector kernels, short enough
@@ -95,6 +110,19 @@ class TapeModel {
   [[gnu::target("avx2,avx512f,avx512vl")]] void ProcessPieceAvx512(double* left, double* right, int frames);
 #endif
 
+  // The same stages with the curves oversampled (TapeModelOversampled.cpp): Quality is kHigh or kBest.
+  template <bool kHiss, int kShelves, TapeQuality kQuality, bool kWide>
+  void ProcessPieceOversampled(double* left, double* right, int frames);
+  template <bool kHiss, int kShelves, TapeQuality kQuality>
+  void ProcessPieceOversampledBaseline(double* left, double* right, int frames);
+#if defined(__x86_64__)
+  template <bool kHiss, int kShelves, TapeQuality kQuality>
+  [[gnu::target("avx2")]] void ProcessPieceOversampledAvx2(double* left, double* right, int frames);
+  template <bool kHiss, int kShelves, TapeQuality kQuality>
+  [[gnu::target("avx2,avx512f,avx512vl")]] void ProcessPieceOversampledAvx512(double* left, double* right,
+                                                                              int frames);
+#endif
+
   template <bool kHiss>
   struct Piece;
 
@@ -113,8 +141,26 @@ class TapeModel {
     return {&TapeModel::ProcessPiece<(kCases & 8) != 0, static_cast<int>(kCases & 7)>...};
   }
 
+  // The oversampled pieces of a processor family for High or Best.
+  template <TapeQuality kQuality, std::size_t... kCases>
+  static constexpr PieceTable OversampledPiecesFor(Dsp::MathPath family, std::index_sequence<kCases...>);
+  static const PieceTable& OversampledPieces(Dsp::MathPath family, TapeQuality quality);
+  void UpdateDeEmphasis();
+  void ApplySampleRate(int sr);
+  int VoicingRate(TapeQuality q) const;
+  static constexpr int kHighestRate = 768000;
+
+  TapeQuality quality = TapeQuality::kStandard;
   Dsp::MathPath mathPath = Dsp::MathPath::kExact;
   const Dsp::SaturationMath* math = nullptr;
   const PieceTable* pieces = nullptr;
   static const PieceTable kTwoLanePieces;
+  const PieceTable* oversampledPieces[kTapeQualityCount - 1] = {nullptr, nullptr};
+  // The de-emphasis of each quality at the rate it runs at, fitted to the host-rate design.
+  struct MatchedDesign {
+    int hostRate = 0;
+    Dsp::FilterParams params{};
+  };
+  std::array<MatchedDesign, kTapeQualityCount> matchedDeEmphasis{};
+  int qualitiesPreparedRate = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "app/OutputType.h"
@@ -120,6 +121,33 @@ TEST_F(RenderCommandTest, HotOutputClipsInIntegerFiles) {
   for (std::size_t i = 1; i < output.samples.size(); ++i) {
     ASSERT_LT(std::fabs(output.samples[i] - output.samples[i - 1]), 1.0f) << "at " << i;
   }
+}
+
+// The quality goes through the module's quality chunk: each one sounds different when driven, none
+// of them enters a saved state, and each keeps the render independent of the block size.
+TEST_F(RenderCommandTest, QualityReachesTheModuleAndStaysOutOfTheState) {
+  const std::string in = WriteSine("in.wav", 2, 44100, 0.3, 0.5);
+  std::vector<std::vector<float>> renders;
+  for (const char* quality : {"standard", "high", "Best"}) {
+    for (const char* block : {"512", "77"}) {
+      const std::string out = Path(std::string("out-") + quality + "-" + block + ".wav");
+      const std::string state = Path(std::string("state-") + quality + ".bin");
+      const ProgramRun run = Spoolex({"render", in, out, "--float", "-q", "--quality", quality, "-p", "Input level=12",
+                                      "--block", block, "--save-state", state});
+      ASSERT_EQ(run.status, 0) << quality << ": " << run.err;
+      renders.push_back(ReadAudio(out).samples);
+    }
+    EXPECT_EQ(renders[renders.size() - 2], renders.back()) << quality << ": blocks of 512 against 77";
+  }
+  const ProgramRun plain = Spoolex({"render", in, Path("plain.wav"), "--float", "-q", "-p", "Input level=12"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(ReadAudio(Path("plain.wav")).samples, renders[0]) << "standard is the default";
+  EXPECT_GT(MaxDifference(renders[0], renders[2]), 1e-3) << "high differs from standard when driven";
+  EXPECT_GT(MaxDifference(renders[2], renders[4]), 1e-5) << "best differs from high";
+  std::ifstream standardState(Path("state-standard.bin"), std::ios::binary);
+  std::ifstream bestState(Path("state-Best.bin"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(standardState), {}),
+            std::string(std::istreambuf_iterator<char>(bestState), {}));
 }
 
 TEST_F(RenderCommandTest, VerboseShowsTheModuleDiagnostics) {
@@ -455,6 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BlockZero", {"render", "@in.wav", "@out.wav", "--block", "0"}, "whole number from 1 to 1048576"},
         BadInput{"BlockTooLarge", {"render", "@in.wav", "@out.wav", "--block", "2000000"}, "not \"2000000\""},
         BadInput{"UnknownOption", {"render", "@in.wav", "@out.wav", "--fast"}, "unknown option \"--fast\""},
+        BadInput{"UnknownQuality", {"render", "@in.wav", "@out.wav", "--quality", "ultra"}, "standard, high or best"},
         BadInput{"NoOutput", {"render", "@in.wav"}, "needs IN and OUT"},
         BadInput{"OutputIntoMissingFolder", {"render", "@in.wav", "/nonexistent-spoolex/out.wav"}, "cannot write"},
         BadInput{"UnknownCommand", {"mix", "@in.wav"}, "unknown command \"mix\""},

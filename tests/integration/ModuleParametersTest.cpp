@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "aax/interface/AAX_CString.h"
+#include "aax/interface/AAX_QualityChunk.h"
 #include "host/AudioBuffers.h"
 #include "tests/integration/ModuleFixture.h"
 
@@ -109,7 +111,7 @@ TEST_F(ModuleParametersTest, ChunkOf92BytesReadAndCompared) {
   AAX_CTypeID id = 0;
   EXPECT_EQ(params.ChunkIdAt(0, &id), 0);
   EXPECT_EQ(id, AAX_FourCharCode("Spxl"));
-  EXPECT_EQ(params.ChunkIdAt(1, &id), kAAX_ErrorInvalidChunkIndex);
+  EXPECT_EQ(params.ChunkIdAt(2, &id), kAAX_ErrorInvalidChunkIndex);
   std::uint32_t size = 0;
   EXPECT_EQ(params.ChunkSize(AAX_FourCharCode("Spxl"), &size), 0);
   EXPECT_EQ(size, 92u);
@@ -132,6 +134,52 @@ TEST_F(ModuleParametersTest, ChunkOf92BytesReadAndCompared) {
   ChunkRecord foreign = saved;
   foreign.Get()->chunkId = AAX_FourCharCode("Othr");
   EXPECT_TRUE(instance->CompareChunk(foreign));
+}
+
+ChunkRecord QualityChunk(std::int32_t quality, int bytes = kAAX_QualityChunkBytes) {
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(bytes), 0);
+  for (int i = 0; i < std::min(bytes, 4); ++i) data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(quality >> (8 * i));
+  return ChunkRecord::WithData(kAAX_QualityChunkId, data);
+}
+
+// The quality travels in a chunk of its own beside the 92-byte state, which it never enters.
+TEST_F(ModuleParametersTest, QualityHasAChunkOfItsOwn) {
+  auto instance = NewInstance(true);
+  auto& params = instance->Parameters();
+  std::int32_t count = 0;
+  EXPECT_EQ(params.GetNumberOfChunks(&count), 0);
+  EXPECT_EQ(count, 2);
+  AAX_CTypeID id = 0;
+  EXPECT_EQ(params.ChunkIdAt(1, &id), 0);
+  EXPECT_EQ(id, kAAX_QualityChunkId);
+  std::uint32_t size = 0;
+  EXPECT_EQ(params.ChunkSize(kAAX_QualityChunkId, &size), 0);
+  EXPECT_EQ(size, 4u);
+
+  const ChunkRecord state = instance->SaveChunk();
+  const int changesBefore = [&] {
+    std::int32_t changes = 0;
+    params.GetNumberOfChanges(&changes);
+    return changes;
+  }();
+  EXPECT_TRUE(instance->CompareChunk(QualityChunk(0)));
+  EXPECT_EQ(instance->RestoreChunk(QualityChunk(2)), 0);
+  EXPECT_TRUE(instance->CompareChunk(QualityChunk(2)));
+  EXPECT_FALSE(instance->CompareChunk(QualityChunk(1)));
+  std::int32_t changes = 0;
+  params.GetNumberOfChanges(&changes);
+  EXPECT_EQ(changes, changesBefore + 1);
+  ChunkRecord read(4);
+  read.Get()->chunkId = kAAX_QualityChunkId;
+  EXPECT_EQ(params.ReadChunk(kAAX_QualityChunkId, read.Get()), 0);
+  EXPECT_EQ(read.Data(), (std::vector<std::uint8_t>{2, 0, 0, 0}));
+  EXPECT_TRUE(instance->CompareChunk(state)) << "the state does not hold the quality";
+
+  // Anything but a known quality is refused and changes nothing.
+  for (const ChunkRecord& bad : {QualityChunk(3), QualityChunk(-1), QualityChunk(1, 3), QualityChunk(1, 8)}) {
+    EXPECT_EQ(instance->RestoreChunk(bad), kAAX_ErrorInvalidArgument);
+  }
+  EXPECT_TRUE(instance->CompareChunk(QualityChunk(2)));
 }
 
 // A host that answers set requests only when it gets round to them.

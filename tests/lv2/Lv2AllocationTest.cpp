@@ -29,6 +29,7 @@ TEST(Lv2RunAllocation, RunAllocatesNothing) {
         instance.Set("input_level", static_cast<float>(step % 5));
         instance.Set("enabled", (step % 3) ? 1.0f : 0.0f);
         instance.Set("group", static_cast<float>(step % 3));
+        instance.Set("quality", static_cast<float>(step % 3));
         instance.SendSpeed((step % 2) ? 1.0f : 0.0f);
         ++step;
         EXPECT_EQ(AllocationsDuring([&] { instance.Run(inputs, outputs, static_cast<std::uint32_t>(frames)); }), 0)

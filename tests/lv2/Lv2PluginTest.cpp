@@ -132,6 +132,22 @@ TEST_F(Lv2PluginTest, BundleDescribesBothPluginsFromTheParameterTable) {
     LilvNode* enabled = lilv_new_uri(world->World(), LV2_CORE__enabled);
     EXPECT_NE(lilv_plugin_get_port_by_designation(plugin, nullptr, enabled), nullptr);
     lilv_node_free(enabled);
+
+    // The quality: an enumeration of its own, kept by hosts but not automated; no latency to report.
+    LilvNode* qualitySymbol = lilv_new_string(world->World(), "quality");
+    const LilvPort* quality = lilv_plugin_get_port_by_symbol(plugin, qualitySymbol);
+    lilv_node_free(qualitySymbol);
+    ASSERT_NE(quality, nullptr);
+    LilvScalePoints* qualities = lilv_port_get_scale_points(plugin, quality);
+    EXPECT_EQ(lilv_scale_points_size(qualities), 3u);
+    lilv_scale_points_free(qualities);
+    LilvNode* notAutomatic = lilv_new_uri(world->World(), "http://lv2plug.in/ns/ext/port-props#notAutomatic");
+    EXPECT_TRUE(lilv_port_has_property(plugin, quality, notAutomatic));
+    lilv_node_free(notAutomatic);
+    LilvNode* input = lilv_new_uri(world->World(), LV2_CORE__InputPort);
+    EXPECT_TRUE(lilv_port_is_a(plugin, quality, input));
+    lilv_node_free(input);
+    EXPECT_FALSE(lilv_plugin_has_latency(plugin));
   }
 }
 
@@ -142,7 +158,10 @@ struct RenderCase {
   int block;
   int maxBlockOption;  // 0: the host gives no block length
   std::vector<Setting> settings;
+  int quality = -1;  // the quality port's value and `--quality`; -1: neither
 };
+
+constexpr const char* kQualityArguments[] = {"standard", "high", "best"};
 
 class Lv2RenderTest : public Lv2PluginTest, public ::testing::WithParamInterface<RenderCase> {};
 
@@ -157,6 +176,10 @@ TEST_P(Lv2RenderTest, SoundsExactlyLikeTheCommandLine) {
     arguments.push_back("-p");
     arguments.push_back(s.commandLine);
   }
+  if (c.quality >= 0) {
+    arguments.push_back("--quality");
+    arguments.push_back(kQualityArguments[c.quality]);
+  }
   const ProgramRun run = RunProgram(SPOOLEX_PROGRAM, arguments, folder);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<float> expected = ReadWav(folder / "out.wav");
@@ -164,6 +187,7 @@ TEST_P(Lv2RenderTest, SoundsExactlyLikeTheCommandLine) {
   Lv2Instance instance(*world, c.channels == 2 ? kSpoolexLV2Uri : kSpoolexMonoLV2Uri, c.rate, c.maxBlockOption);
   ASSERT_TRUE(instance.Valid());
   for (const Setting& s : c.settings) instance.Set(s.symbol, s.portValue);
+  if (c.quality >= 0) instance.Set("quality", static_cast<float>(c.quality));
   const std::vector<float> output = RenderOnFreshThread(instance, input, c.block);
   ASSERT_EQ(output.size(), expected.size());
   EXPECT_EQ(FirstDifference(output, expected), -1) << c.name;
@@ -196,6 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"busy_44k_20000", 44100, 2, 20000, 20000, kBusySettings},
         RenderCase{"split_without_block_option", 44100, 2, 20000, 0, {{"deck_type", 2, "Deck type=American 15 IPS"}}},
         RenderCase{"rate_96k", 96000, 2, 512, 512, {{"deck_type", 7, "Deck type=American 2 30 IPS"}}},
+        RenderCase{"best_quality_driven", 44100, 2, 333, 512,
+                   {{"input_level", 12, "Input level=12"}, {"output_level", -12, "Output level=-12"},
+                    {"deck_type", 1, "Deck type=Japan 30 IPS"}},
+                   2},
+        RenderCase{"high_quality_mono_48k", 48000, 1, 512, 0, {{"hiss", 0, "Hiss=off"}}, 1},
         RenderCase{"mono_48k", 48000, 1, 512, 512, {{"deck_type", 1, "Deck type=Japan 30 IPS"}}},
         RenderCase{"mono_44k_auto", 44100, 1, 256, 256, kBusySettings}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
@@ -268,6 +297,33 @@ LV2_State_Status RestoreChunk(const Lv2Instance& instance, const Chunk& chunk) {
     return c->bytes.empty() ? &kNothing : c->bytes.data();
   };
   return iface->restore(lilv_instance_get_handle(instance.Raw()), retrieve, const_cast<Chunk*>(&chunk), 0, nullptr);
+}
+
+// The quality is no part of the plug-in's state: the chunk is the same 92 bytes at every quality.
+// Hosts keep it with their session as the value of its port, which brings it back.
+TEST_F(Lv2PluginTest, QualityTravelsAsAPortValueNotInTheState) {
+  const std::vector<float> input = TestSignal(2, 44100, 0.1);
+  Lv2Instance best(*world, kSpoolexLV2Uri, 44100, 512);
+  best.Set("quality", 2);
+  best.Set("input_level", 12);
+  Lv2Instance standard(*world, kSpoolexLV2Uri, 44100, 512);
+  standard.Set("input_level", 12);
+  const std::vector<float> bestOutput = RenderOnFreshThread(best, input, 512);
+  EXPECT_NE(FirstDifference(bestOutput, RenderOnFreshThread(standard, input, 512)), -1);
+  const Chunk bestChunk = SaveChunk(best);
+  EXPECT_EQ(bestChunk.bytes.size(), 92u);
+  EXPECT_EQ(bestChunk.bytes, SaveChunk(standard).bytes);
+
+  LilvState* session = best.SaveState();
+  ASSERT_NE(session, nullptr);
+  Lv2Instance restored(*world, kSpoolexLV2Uri, 44100, 512);
+  restored.RestoreState(session);
+  lilv_state_free(session);
+  EXPECT_EQ(restored.Get("quality"), 2.0f);
+  Lv2Instance reference(*world, kSpoolexLV2Uri, 44100, 512);
+  reference.Set("quality", 2);
+  reference.Set("input_level", 12);
+  EXPECT_EQ(FirstDifference(RenderOnFreshThread(restored, input, 512), RenderOnFreshThread(reference, input, 512)), -1);
 }
 
 // The restored values win over what the ports still hold, until a port changes.

@@ -129,14 +129,90 @@ TEST(DeckVoicingStages, OutputNeverExceedsTheTrim) {
   }
 }
 
-TEST(DeckVoicingStages, FiltersStayDesignedFor44100) {
+// At 44100 Hz the designs are the table's own numbers, so the output there is what it always was.
+TEST(DeckVoicingRates, At44100TheFiltersAreTheTablesDesigns) {
   DeckVoicing voicing;
+  voicing.SetDesignRate(48000);
+  voicing.SetDesignRate(44100);
   voicing.SelectDeck(4);
-  EXPECT_EQ(voicing.lowPass->Params()[0], 44100.0);
-  EXPECT_EQ(voicing.lowPass->Params()[1], 20000.0);
-  EXPECT_EQ(voicing.highShelf->Params()[2], -0.2);
-  EXPECT_EQ(voicing.highShelf->Params()[3], 0.7);
-  EXPECT_EQ(voicing.bandShelf->Params()[3], 0.9);
+  const Dsp::FilterParams lowPass = {44100, 20000, 0.7, 0, 0, 0, 0, 0};
+  const Dsp::FilterParams highShelf = {44100, 3000, -0.2, 0.7, 0, 0, 0, 0};
+  const Dsp::FilterParams bandShelf = {44100, 100, -0.3, 0.9, 0, 0, 0, 0};
+  EXPECT_EQ(voicing.lowPass->Params(), lowPass);
+  EXPECT_EQ(voicing.highShelf->Params(), highShelf);
+  EXPECT_EQ(voicing.bandShelf->Params(), bandShelf);
+}
+
+// The small-signal response of a deck in dB, filters and trim, at a rate.
+double VoicingDbAt(int deck, int rate, double hz) {
+  DeckVoicing voicing;
+  voicing.SetDesignRate(rate);
+  voicing.SelectDeck(deck);
+  const int shelves = voicing.ShelfMask();
+  double db = voicing.Voice().trimDb + ResponseDb(*voicing.highPass, hz, rate) + ResponseDb(*voicing.lowPass, hz, rate);
+  if ((shelves & DeckVoicing::kRunLowShelf) != 0) db += ResponseDb(*voicing.lowShelf, hz, rate);
+  if ((shelves & DeckVoicing::kRunBandShelf) != 0) db += ResponseDb(*voicing.bandShelf, hz, rate);
+  if ((shelves & DeckVoicing::kRunHighShelf) != 0) db += ResponseDb(*voicing.highShelf, hz, rate);
+  return db;
+}
+
+// Every deck reads the same in dB at every common rate as it does at 44.1 kHz, below 16 kHz.
+TEST(DeckVoicingRates, EveryDeckSoundsAsAt44100AtEveryRate) {
+  const double frequencies[] = {20, 30, 50, 100, 200, 500, 1000, 2000, 5000, 8000, 10000, 12500, 15000};
+  for (int deck = 0; deck < kDeckCount; ++deck) {
+    for (int rate : {48000, 88200, 96000, 192000}) {
+      for (double hz : frequencies) {
+        EXPECT_NEAR(VoicingDbAt(deck, rate, hz), VoicingDbAt(deck, 44100, hz), 0.1)
+            << "deck " << deck << " at " << rate << " Hz, " << hz << " Hz";
+      }
+    }
+  }
+  // What it used to be: the 44.1 kHz designs at 96 kHz put deck 3 some 12 dB lower at 30 Hz.
+  DeckVoicing stale;
+  stale.SelectDeck(3);
+  const double staleDb = stale.voices[3].trimDb + ResponseDb(*stale.highPass, 30 * 44100.0 / 96000.0, 44100) +
+                         ResponseDb(*stale.lowShelf, 30 * 44100.0 / 96000.0, 44100) +
+                         ResponseDb(*stale.bandShelf, 30 * 44100.0 / 96000.0, 44100);
+  EXPECT_LT(staleDb, VoicingDbAt(3, 96000, 30) - 6.0);
+}
+
+// At low rates every design stays below Nyquist and the decks keep their response as far up as
+// the rate allows.
+TEST(DeckVoicingRates, LowRatesKeepEveryDesignBelowNyquist) {
+  for (int rate : {22050, 11025, 8000}) {
+    for (int deck = 0; deck < kDeckCount; ++deck) {
+      DeckVoicing voicing;
+      voicing.SetDesignRate(rate);
+      voicing.SelectDeck(deck);
+      EXPECT_LT(voicing.lowPass->Params()[1], rate / 2.0) << "deck " << deck << " at " << rate;
+      for (double hz : {30.0, 100.0, 1000.0, 0.3 * rate}) {
+        EXPECT_NEAR(VoicingDbAt(deck, rate, hz), VoicingDbAt(deck, 44100, hz), 0.15)
+            << "deck " << deck << " at " << rate << " Hz, " << hz << " Hz";
+      }
+      Stereo signal(Noise(4096, 1.0, 9), Sine(4096, 0.5, 0.45 * rate, rate));
+      voicing.Process(signal.At(0), signal.Frames());
+      for (int i = 0; i < signal.Frames(); ++i) ASSERT_TRUE(std::isfinite(signal.left[i] + signal.right[i])) << i;
+    }
+  }
+}
+
+// A new rate redesigns the selected deck and keeps its histories, as a reset does; the same rate
+// again touches nothing.
+TEST(DeckVoicingRates, ANewRateRedesignsWithoutClearing) {
+  DeckVoicing voicing;
+  voicing.SelectDeck(3);
+  Stereo signal(Noise(256, 0.5, 10), Noise(256, 0.5, 11));
+  voicing.Process(signal.At(0), signal.Frames());
+  const double history = voicing.lowShelf->ChannelState(0).w1;
+  voicing.SetDesignRate(96000);
+  EXPECT_EQ(voicing.designRate, 96000.0);
+  EXPECT_EQ(voicing.lowShelf->Params()[0], 96000.0);
+  EXPECT_EQ(voicing.lowShelf->ChannelState(0).w1, history);
+  const Dsp::FilterParams designed = voicing.highShelf->Params();
+  voicing.SetDesignRate(96000);
+  voicing.SetDesignRate(0);
+  EXPECT_EQ(voicing.highShelf->Params(), designed);
+  EXPECT_EQ(voicing.designRate, 96000.0);
 }
 
 TEST(DeckVoicingStages, DeckOutsideTheTableIsClamped) {
