@@ -96,42 +96,42 @@ std::string Quoted(const char* text) {
   return s + "\"";
 }
 
-double MaximumOf(const SpoolexParamSpec& spec) {
-  switch (spec.definition) {
+double MaximumOf(const SpoolexParamSpec& entry) {
+  switch (entry.definition) {
     case ParamDefinition::kChoice:
-      return static_cast<double>(spec.choiceTexts.size()) - 1.0;
+      return static_cast<double>(entry.choiceTexts.size()) - 1.0;
     case ParamDefinition::kSwitch:
       return 1.0;
     case ParamDefinition::kReal:
       break;
   }
-  return spec.maximum;
+  return entry.maximum;
 }
 
-double MinimumOf(const SpoolexParamSpec& spec) {
-  return spec.definition == ParamDefinition::kReal ? spec.minimum : 0.0;
+double MinimumOf(const SpoolexParamSpec& entry) {
+  return entry.definition == ParamDefinition::kReal ? entry.minimum : 0.0;
 }
 
 // Range, unit and properties of a parameter's port, input or output alike.
-void WriteValueProperties(std::ostream& out, const SpoolexParamSpec& spec) {
-  out << "    lv2:default " << Number(spec.defaultValue) << " ;\n"
-      << "    lv2:minimum " << Number(MinimumOf(spec)) << " ;\n"
-      << "    lv2:maximum " << Number(MaximumOf(spec)) << " ;\n";
-  if (std::string(spec.label) == "dB") out << "    units:unit units:db ;\n";
-  switch (spec.definition) {
+void WriteValueProperties(std::ostream& out, const SpoolexParamSpec& entry) {
+  out << "    lv2:default " << Number(entry.defaultValue) << " ;\n"
+      << "    lv2:minimum " << Number(MinimumOf(entry)) << " ;\n"
+      << "    lv2:maximum " << Number(MaximumOf(entry)) << " ;\n";
+  if (std::string(entry.label) == "dB") out << "    units:unit units:db ;\n";
+  switch (entry.definition) {
     case ParamDefinition::kSwitch:
       out << "    lv2:portProperty lv2:toggled, lv2:integer ;\n";
       break;
     case ParamDefinition::kChoice:
       out << "    lv2:portProperty lv2:integer, lv2:enumeration ;\n";
-      for (std::size_t key = 0; key < spec.choiceTexts.size(); ++key) {
-        out << "    lv2:scalePoint [ rdfs:label " << Quoted(spec.choiceTexts[key]) << " ; rdf:value " << key
+      for (std::size_t key = 0; key < entry.choiceTexts.size(); ++key) {
+        out << "    lv2:scalePoint [ rdfs:label " << Quoted(entry.choiceTexts[key]) << " ; rdf:value " << key
             << " ] ;\n";
       }
       break;
     case ParamDefinition::kReal:
       // Whole-number steps are integers to the host; finer steps are not.
-      if (spec.step >= 1.0 && std::floor(spec.step) == spec.step) out << "    lv2:portProperty lv2:integer ;\n";
+      if (entry.step >= 1.0 && std::floor(entry.step) == entry.step) out << "    lv2:portProperty lv2:integer ;\n";
       break;
   }
 }
@@ -147,18 +147,18 @@ void WriteControlPort(std::ostream& out, bool input, std::uint32_t index, const 
 void WritePorts(std::ostream& out, const Variant& variant) {
   const LV2PortLayout layout{kNumParams, std::size(kSpoolexLV2Meters), variant.channels, true};
   out << "  lv2:port\n";
-  for (const SpoolexParamSpec& spec : kSpoolexParams) {
-    WriteControlPort(out, true, layout.Param(spec.index), SymbolOf(spec.name), spec.name);
-    WriteValueProperties(out, spec);
+  for (const SpoolexParamSpec& entry : kSpoolexParams) {
+    WriteControlPort(out, true, layout.Param(entry.index), SymbolOf(entry.name), entry.name);
+    WriteValueProperties(out, entry);
     out << "  ] ,\n";
   }
   WriteControlPort(out, true, layout.Enabled(), "enabled", "Enabled");
   out << "    lv2:default 1 ;\n    lv2:minimum 0 ;\n    lv2:maximum 1 ;\n"
       << "    lv2:designation lv2:enabled ;\n    lv2:portProperty lv2:toggled, lv2:integer ;\n  ] ,\n";
-  for (const SpoolexParamSpec& spec : kSpoolexParams) {
-    WriteControlPort(out, false, layout.Actual(spec.index), SymbolOf(spec.name) + "_actual",
-                     std::string(spec.name) + " (actual)");
-    WriteValueProperties(out, spec);
+  for (const SpoolexParamSpec& entry : kSpoolexParams) {
+    WriteControlPort(out, false, layout.Actual(entry.index), SymbolOf(entry.name) + "_actual",
+                     std::string(entry.name) + " (actual)");
+    WriteValueProperties(out, entry);
     out << "  ] ,\n";
   }
   for (std::uint32_t m = 0; m < layout.meters; ++m) {
@@ -240,7 +240,7 @@ void WriteUi(std::ostream& out) {
       out << " ;\n  ui:portNotification [ ui:plugin <" << variant.uri << "> ; lv2:symbol " << Quoted(symbol.c_str())
           << " ; ui:protocol ui:floatProtocol ]";
     };
-    for (const SpoolexParamSpec& spec : kSpoolexParams) notify(SymbolOf(spec.name) + "_actual");
+    for (const SpoolexParamSpec& entry : kSpoolexParams) notify(SymbolOf(entry.name) + "_actual");
     for (const LV2MeterPort& meter : kSpoolexLV2Meters) notify(meter.symbol);
   }
   out << " .\n\n";
