@@ -24,6 +24,7 @@
 #include "app/ModuleSession.h"
 #include "app/OutputFile.h"
 #include "app/OutputType.h"
+#include "app/StopSignals.h"
 #include "host/PluginInstance.h"
 
 namespace {
@@ -173,7 +174,10 @@ void RunItems(std::vector<BatchItem>& items, const BatchRequest& request, Instan
     finished.notify_one();
   };
   std::vector<std::thread> workers;
-  for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
+  {
+    const StopSignalsBlocked forTheWorkers;
+    for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
+  }
   {
     std::unique_lock<std::mutex> hold(lock);
     while (!finished.wait_for(hold, std::chrono::milliseconds(100), [&] { return running == 0; })) {

@@ -4,6 +4,8 @@
 #include <thread>
 #include <utility>
 
+#include "app/StopSignals.h"
+
 // Runs work on a new thread and waits for it, passing its exception on.
 // The module's hiss draws from a random sequence that belongs to the calling
 // thread and starts afresh on each new one: rendering on a fresh thread makes
@@ -11,13 +13,16 @@
 template <typename Work>
 void RunOnFreshThread(Work&& work) {
   std::exception_ptr failure;
-  std::thread thread([&] {
-    try {
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  });
+  std::thread thread = [&] {
+    const StopSignalsBlocked forTheNewThread;
+    return std::thread([&] {
+      try {
+        work();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+  }();
   thread.join();
   if (failure) std::rethrow_exception(failure);
 }

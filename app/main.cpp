@@ -8,6 +8,7 @@
 #include "app/CommandError.h"
 #include "app/Commands.h"
 #include "app/FileRender.h"
+#include "app/StopSignals.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void HandleSignals() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: waiting for a FIFO's reader or for standard input ends at the signal.
   action.sa_flags = 0;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
   // A reader that goes away shows as a write error, so temporary files are still removed.
   std::signal(SIGPIPE, SIG_IGN);
 }
