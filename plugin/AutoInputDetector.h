@@ -30,4 +30,8 @@ struct AutoInputDetector {
 
  private:
   void ClearLevels();
+  double FollowStages(double* const* inputs, int frames);
+  double FramePeak(double* const* inputs, int frame) const;
+  static double LevelDb(double blockMax);
+  double GlideTowards(double wanted, double smoothed, int frames) const;
 };

@@ -191,6 +191,55 @@ TEST(AutoInputDetector, MeasuresTheTwoStageEnvelope) {
   EXPECT_EQ(fresh.MeasureBlockLevel(quiet, 64), -std::numeric_limits<double>::infinity());
 }
 
+// The detector's arithmetic, step by step as written: two followers over the frame
+// peaks, then the applied gain glided one sample at a time.
+struct LiteralDetector {
+  EnvelopeFollower stage1, stage2;
+  double smoothed = 0.0;
+  explicit LiteralDetector(const AutoInputDetector& d) : stage1(d.stage1), stage2(d.stage2), smoothed(d.smoothedGain) {}
+  double Measure(double* const* in, int frames) {
+    double blockMax = 0.0;
+    for (int i = 0; i < frames; ++i) {
+      stage1.Step(std::max(std::fabs(in[0][i]), std::fabs(in[1][i])));
+      stage2.Step(std::fabs(stage1.value));
+      blockMax = std::max(blockMax, stage2.value);
+    }
+    return std::log(std::fabs(blockMax)) * 8.685889638065037 + 3.9;
+  }
+  void Glide(double wanted, double riseCoeff, double fallCoeff, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      const double c = wanted > smoothed ? riseCoeff : fallCoeff;
+      smoothed = (1.0 - c) * wanted + c * smoothed;
+    }
+  }
+};
+
+// Rising, falling and settled glides, loud and quiet blocks: the same bits as the literal steps.
+TEST(AutoInputDetector, BitForBitTheLiteralSteps) {
+  AutoInputDetector d;
+  d.Reset(44100);
+  LiteralDetector literal(d);
+  std::vector<double> left(4096), right(4096);
+  double* in[] = {left.data(), right.data()};
+  unsigned noise = 12345;
+  for (int block = 0; block < 400; ++block) {
+    const double loudness = block < 200 ? 0.02 * (1 + block % 7) : (block < 300 ? 0.9 : 0.05);
+    const int frames = 1 + (block * 977) % 4096;
+    for (int i = 0; i < frames; ++i) {
+      noise = noise * 1664525u + 1013904223u;
+      left[i] = loudness * (static_cast<double>(noise >> 8) / 16777216.0 - 0.5);
+      right[i] = -0.7 * left[i];
+    }
+    const double expectedLevel = literal.Measure(in, frames);
+    const double level = d.MeasureBlockLevel(in, frames);
+    ASSERT_EQ(level, expectedLevel) << "block " << block;
+    d.FollowBlock(level, frames);
+    literal.Glide(std::fabs(d.gain), d.riseCoeff, d.fallCoeff, frames);
+    ASSERT_EQ(d.smoothedGain, literal.smoothed) << "block " << block;
+    ASSERT_EQ(d.stage2.value, literal.stage2.value) << "block " << block;
+  }
+}
+
 TEST(ProcessBlock, LongBlocksSoundLikeShortOnes) {
   ScriptedSpoolex whole, pieces;
   SwitchHissOff(whole, pieces);
