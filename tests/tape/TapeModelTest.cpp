@@ -215,8 +215,7 @@ TEST_P(TapeModelEquivalence, RegroupedProcessMatchesTheLiteralChainBitForBit) {
 // Every vector path of this processor stays within 1e-11 of full scale of the literal chain, and
 // leaves the meters and the hiss draws exactly as they are. The bound is set by the filters, not by
 // the kernels: low corner frequencies give Direct Form II histories some 1e5 times the signal, whose
-// rounding makes the exact chain itself move by up to about 3e-12 when one erf value changes by one
-// ulp, so no kernel that is not the C library bit for bit can promise less.
+// rounding turns the kernels' one-ulp differences from the C library into a few 1e-12 (see below).
 TEST_P(TapeModelEquivalence, VectorPathsStayWithinOneInAHundredBillionOfTheLiteralChain) {
   const EquivalenceCase& c = GetParam();
   const std::vector<int> blocks = {512, 1, 37, 4096, 8192, 64};
@@ -235,6 +234,28 @@ TEST_P(TapeModelEquivalence, VectorPathsStayWithinOneInAHundredBillionOfTheLiter
     EXPECT_EQ(literal.meters, fast.meters) << Describe(c);
     EXPECT_EQ(literal.nextDraw, fast.nextDraw) << Describe(c);
   }
+}
+
+// Why the bound above is 1e-11 and not 1e-12: the C library's erf is itself not correctly rounded
+// for a few values in a hundred. The literal chain with erf rounded from the long-double function
+// instead, closer to the true curve, moves by more than 1e-12 of full scale on some settings: the
+// one-ulp differences add up in the large histories of the filters with low corners, whose rounding
+// then differs. A kernel can match the C library's own errors only by being it.
+TEST(TapeModelPrecision, ACloserErfMovesTheLiteralChainByMoreThanATrillionth) {
+  const std::vector<int> blocks = {512, 1, 37, 4096, 8192, 64};
+  double worst = 0.0;
+  for (const EquivalenceCase& c : {EquivalenceCase{4, false, 6, 0, 0, 96000}, EquivalenceCase{6, false, 0, 0, -3, 88200}}) {
+    const Outcome literal = Render(c, blocks, ProcessLiterally);
+    const Outcome closer = Render(c, blocks, [&](TapeModel& m, double* const* ch, int n) {
+      ProcessLiterallyWith(m, ch, n, [](int, int, double x) { return static_cast<double>(std::erf(static_cast<long double>(x))); });
+    });
+    for (int i = 0; i < literal.audio.Frames(); ++i) {
+      worst = std::max({worst, std::fabs(literal.audio.left[i] - closer.audio.left[i]),
+                        std::fabs(literal.audio.right[i] - closer.audio.right[i])});
+    }
+  }
+  EXPECT_GT(worst, 1e-12);
+  EXPECT_LT(worst, 1e-11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, TapeModelEquivalence,
