@@ -56,7 +56,7 @@ IPlugLV2::IPlugLV2(const InstanceInfo& info, int paramCount, const char* channel
   ports.params.assign(layout.params, nullptr);
   ports.actual.assign(layout.params, nullptr);
   ports.meters.assign(layout.meters, nullptr);
-  // NaN differs from every value: the first run applies every connected port.
+  // NaN: not seen yet (see LastSeenPortValue).
   lastParamPort.assign(layout.params, std::numeric_limits<float>::quiet_NaN());
   lastQualityPort = std::numeric_limits<float>::quiet_NaN();
   meterValues.assign(layout.meters, 0.0);
@@ -123,12 +123,20 @@ void IPlugLV2::ApplyParamPorts() {
     const float* port = ports.params[i];
     if (!port) continue;
     const float value = *port;
-    if (value == lastParamPort[i]) continue;
+    if (value == LastSeenPortValue(i)) continue;
     lastParamPort[i] = value;
     if (resync || !std::isfinite(value)) continue;
     SetFromPort(*Param(static_cast<int>(i)), value);
     HandleParamChange(static_cast<int>(i), kChangeFromHost);
   }
+}
+
+// A port not seen yet counts as having held its default, the TTL's lv2:default:
+// the host leaving it there asks for nothing, so on the first run it cannot undo
+// what a coupled port moved in the same run, nor a value taken from the group.
+float IPlugLV2::LastSeenPortValue(std::uint32_t index) {
+  const float seen = lastParamPort[index];
+  return std::isnan(seen) ? static_cast<float>(Param(static_cast<int>(index))->defaultValue) : seen;
 }
 
 // The quality port is applied when it changes, to the nearest quality; a value

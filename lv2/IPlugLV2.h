@@ -95,6 +95,7 @@ class IPlugLV2 : public IPlugBase {
   };
 
   void ApplyParamPorts();
+  float LastSeenPortValue(std::uint32_t index);
   void ApplyQualityPort();
   void ApplyTransportEvents(std::uint32_t frames);
   void ReadPosition(const void* object);
@@ -111,7 +112,7 @@ class IPlugLV2 : public IPlugBase {
   LV2MeterReader readMeters;
   const LV2_Log_Log* log;
   const LV2_Worker_Schedule* worker;
-  std::vector<float> lastParamPort;
+  std::vector<float> lastParamPort;  // NaN until first seen
   float lastQualityPort;
   std::vector<double> meterValues;
   // Dry input of a piece while the bypass fades, one buffer per channel.

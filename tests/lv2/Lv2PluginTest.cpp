@@ -345,6 +345,18 @@ TEST_F(Lv2PluginTest, RestoredValuesWinOverStalePortsUntilAPortMoves) {
   EXPECT_FLOAT_EQ(target.Get("deck_type_actual"), 3.0f) << "a port that moves is applied again";
 }
 
+// Ports the host leaves at their defaults ask for nothing: with compensation on, a level set
+// alone on the first run keeps its coupled partner instead of being undone by it.
+TEST_F(Lv2PluginTest, FirstRunAppliesOnlyPortsMovedFromTheirDefaults) {
+  for (const auto& [moved, partner] : {std::pair{"input_level", "output_level"}, std::pair{"output_level", "input_level"}}) {
+    Lv2Instance instance(*world, kSpoolexLV2Uri, 48000, 0);
+    instance.Set(moved, 6);
+    instance.Run(nullptr, nullptr, 0);
+    EXPECT_FLOAT_EQ(instance.Get((std::string(moved) + "_actual").c_str()), 6.0f) << moved;
+    EXPECT_FLOAT_EQ(instance.Get((std::string(partner) + "_actual").c_str()), -6.0f) << moved;
+  }
+}
+
 // A restore that is not a whole, finite state of this plug-in is refused and changes nothing.
 TEST_F(Lv2PluginTest, CorruptStateIsRefusedAndChangesNothing) {
   Lv2Instance instance(*world, kSpoolexLV2Uri, 48000, 0);
