@@ -7,22 +7,13 @@
 // lane steps exactly as EnvelopeFollower::Step does.
 struct StereoFollower {
   Dsp::Double2 value, riseCoeff, fallCoeff;
-  Dsp::Double2 riseKeep, fallKeep;  // 1 - coefficient
 
   StereoFollower(const EnvelopeFollower& l, const EnvelopeFollower& r)
-      : value{l.value, r.value},
-        riseCoeff{l.riseCoeff, r.riseCoeff},
-        fallCoeff{l.fallCoeff, r.fallCoeff},
-        riseKeep(1.0 - riseCoeff),
-        fallKeep(1.0 - fallCoeff) {}
+      : value{l.value, r.value}, riseCoeff{l.riseCoeff, r.riseCoeff}, fallCoeff{l.fallCoeff, r.fallCoeff} {}
 
-  // Both outcomes are formed and one is kept: the next value then waits on this one through a
-  // multiply and an add only, not through the comparison and the choice of coefficient as well.
-  // Each outcome is (1 - c) * s + c * value, rounded as in EnvelopeFollower::Step.
   void Step(Dsp::Double2 s) {
-    const Dsp::Double2 rising = riseKeep * s + riseCoeff * value;
-    const Dsp::Double2 falling = fallKeep * s + fallCoeff * value;
-    value = s > value ? rising : falling;
+    const Dsp::Double2 c = s > value ? riseCoeff : fallCoeff;
+    value = (1.0 - c) * s + c * value;
   }
 
   void StoreInto(EnvelopeFollower& l, EnvelopeFollower& r) const {
