@@ -8,6 +8,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -55,21 +56,20 @@ void BM_ProcessBlock(benchmark::State& state) {
   plug.SetParameterFromGUI(kAutoInput, autoInput ? 1.0 : 0.0);
   if (grouped) plug.SetParameterFromGUI(kGroup, 1.0 / 8.0);
 
-  std::vector<double> source(static_cast<std::size_t>(frames) * 2);
-  for (std::size_t i = 0; i < source.size() / 2; ++i) {
-    source[2 * i] = 0.25 * std::sin(0.0572 * static_cast<double>(i));
-    source[2 * i + 1] = 0.25 * std::sin(0.0413 * static_cast<double>(i));
+  std::vector<double> sourceLeft(frames), sourceRight(frames);
+  for (int i = 0; i < frames; ++i) {
+    sourceLeft[i] = 0.25 * std::sin(0.0572 * i);
+    sourceRight[i] = 0.25 * std::sin(0.0413 * i);
   }
   std::vector<double> left(frames), right(frames), outLeft(frames), outRight(frames);
   double* inputs[] = {left.data(), right.data()};
   double* outputs[] = {outLeft.data(), outRight.data()};
   const double started = ThreadSeconds();
   for (auto _ : state) {
-    // The host's input is fresh each block; the model works in place on it.
-    for (int i = 0; i < frames; ++i) {
-      left[i] = source[2 * static_cast<std::size_t>(i)];
-      right[i] = source[2 * static_cast<std::size_t>(i) + 1];
-    }
+    // The host's input is fresh each block (the model works in place on it), handed over as a host
+    // hands planar buffers: a copy per channel.
+    std::copy_n(sourceLeft.begin(), frames, left.begin());
+    std::copy_n(sourceRight.begin(), frames, right.begin());
     std::lock_guard lock(plug.PlugLock());
     plug.ProcessBlock(inputs, outputs, frames);
     benchmark::DoNotOptimize(outLeft.data());
