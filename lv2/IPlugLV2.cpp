@@ -276,7 +276,14 @@ void IPlugLV2::WriteOutputPorts() {
 LV2_State_Status IPlugLV2::SaveState(LV2_State_Store_Function store, LV2_State_Handle handle) {
   if (!store || !urids) return LV2_STATE_ERR_NO_FEATURE;
   StateChunk chunk;
-  if (!SerializeParams(chunk)) return LV2_STATE_ERR_UNKNOWN;
+  {
+    // The host saves its port values beside this state. Ports moved since the last run (all of
+    // them, when the host saves before the plug-in ever ran) are taken first, as the next run would
+    // take them, so that the two agree when the session is loaded again.
+    std::lock_guard guard(PlugLock());
+    ApplyParamPorts();
+    if (!SerializeParams(chunk)) return LV2_STATE_ERR_UNKNOWN;
+  }
   return store(handle, urids->stateKey, chunk.Data(), static_cast<std::size_t>(chunk.Size()), urids->chunkType,
                LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }

@@ -345,6 +345,25 @@ TEST_F(Lv2PluginTest, RestoredValuesWinOverStalePortsUntilAPortMoves) {
   EXPECT_FLOAT_EQ(target.Get("deck_type_actual"), 3.0f) << "a port that moves is applied again";
 }
 
+// A host may save before the plug-in has ever run (a session made and saved by a script, with the
+// engine stopped): the state still holds what the ports say, so the saved controls and the saved
+// state agree when the session is loaded again.
+TEST_F(Lv2PluginTest, StateSavedBeforeAnyRunHoldsWhatThePortsSay) {
+  Lv2Instance source(*world, kSpoolexLV2Uri, 48000, 0);
+  source.Set("input_level", 6);
+  source.Set("deck_type", 3);
+  source.Set("hiss", 0);
+  const Chunk chunk = SaveChunk(source);
+
+  Lv2Instance target(*world, kSpoolexLV2Uri, 48000, 0);
+  ASSERT_EQ(RestoreChunk(target, chunk), LV2_STATE_SUCCESS);
+  target.Run(nullptr, nullptr, 0);
+  EXPECT_FLOAT_EQ(target.Get("input_level_actual"), 6.0f);
+  EXPECT_FLOAT_EQ(target.Get("output_level_actual"), -6.0f) << "coupled by the compensation";
+  EXPECT_FLOAT_EQ(target.Get("deck_type_actual"), 3.0f);
+  EXPECT_FLOAT_EQ(target.Get("hiss_actual"), 0.0f);
+}
+
 // Ports the host leaves at their defaults ask for nothing: with compensation on, a level set
 // alone on the first run keeps its coupled partner instead of being undone by it.
 TEST_F(Lv2PluginTest, FirstRunAppliesOnlyPortsMovedFromTheirDefaults) {
