@@ -13,16 +13,17 @@
 template <typename Work>
 void RunOnFreshThread(Work&& work) {
   std::exception_ptr failure;
-  std::thread thread = [&] {
+  std::thread thread;
+  {
     const StopSignalsBlocked forTheNewThread;
-    return std::thread([&] {
+    thread = std::thread([&] {
       try {
         work();
       } catch (...) {
         failure = std::current_exception();
       }
     });
-  }();
+  }
   thread.join();
   if (failure) std::rethrow_exception(failure);
 }

@@ -134,7 +134,7 @@ void IPlugLV2::ApplyParamPorts() {
 // A port not seen yet counts as having held its default, the TTL's lv2:default:
 // the host leaving it there asks for nothing, so on the first run it cannot undo
 // what a coupled port moved in the same run, nor a value taken from the group.
-float IPlugLV2::LastSeenPortValue(std::uint32_t index) {
+float IPlugLV2::LastSeenPortValue(std::uint32_t index) const {
   const float seen = lastParamPort[index];
   return std::isnan(seen) ? static_cast<float>(Param(static_cast<int>(index))->defaultValue) : seen;
 }

@@ -95,7 +95,7 @@ class IPlugLV2 : public IPlugBase {
   };
 
   void ApplyParamPorts();
-  float LastSeenPortValue(std::uint32_t index);
+  float LastSeenPortValue(std::uint32_t index) const;
   void ApplyQualityPort();
   void ApplyTransportEvents(std::uint32_t frames);
   void ReadPosition(const void* object);
